@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Formix developer entry point. Run as root on a fresh Debian machine:
+#   ./dev.sh demo   install what is missing, build, convert a bundled drawing
+#   ./dev.sh test   install what is missing, build every preset, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+
+NATIVE_PACKAGES=(build-essential cmake ninja-build pkg-config
+  libgtest-dev libbenchmark-dev
+  lib2geom-dev libboost-dev libpugixml-dev nlohmann-json3-dev libcli11-dev
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core librsvg2-bin
+  binutils-mingw-w64-i686)
+WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
+
+log() { printf '\033[1m== %s\033[0m\n' "$*"; }
+
+missing_packages() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || printf '%s\n' "$p"
+  done
+}
+
+install_packages() {
+  local missing
+  mapfile -t missing < <(missing_packages "$@")
+  ((${#missing[@]})) || return 0
+  log "installing: ${missing[*]}"
+  if [[ " ${missing[*]} " == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+build() {
+  local preset=$1
+  log "building preset $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --parallel "$(nproc)"
+}
+
+wine_prefix() {
+  # One quiet prefix per build tree, made once.
+  export WINEPREFIX=$ROOT/build/windows/.wine WINEDEBUG=-all
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    log "creating the wine prefix (once)"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w || true
+  fi
+}
+
+cmd_demo() {
+  install_packages "${NATIVE_PACKAGES[@]}"
+  build native
+  local vx=$ROOT/build/native/vxhost/vxhost module=$ROOT/build/native/formix.vxp out=$ROOT/build/demo
+  mkdir -p "$out"
+  log "vxhost info"
+  "$vx" info "$module"
+  log "lifecycle scenario"
+  "$vx" run "$ROOT/examples/scenarios/lifecycle.json" --module "$module"
+  if "$vx" convert --help >/dev/null 2>&1; then
+    log "converting examples/drawing.svg"
+    "$vx" convert "$module" "$ROOT/examples/drawing.svg" -o "$out/rounded.svg" --shape rounded --radius 12 \
+      --json "$out/rounded.json" --png "$out/rounded.png"
+    "$vx" convert "$module" "$ROOT/examples/drawing.svg" -o "$out/ellipses.svg" --shape ellipse \
+      --json "$out/ellipses.json" --png "$out/ellipses.png"
+    log "results in $out:"
+    ls -1 "$out" | sed 's/^/  /'
+  fi
+}
+
+cmd_test() {
+  install_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+  build native
+  ctest --preset native
+  build asan
+  ctest --preset asan
+  build windows
+  wine_prefix
+  ctest --preset windows
+}
+
+case "${1:-}" in
+  demo) cmd_demo ;;
+  test) cmd_test ;;
+  build) install_packages "${NATIVE_PACKAGES[@]}"; build "${2:-native}" ;;
+  *) sed -n '2,4p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+esac

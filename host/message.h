@@ -1,0 +1,92 @@
+/* Messages that the host passes to the module's entry point.
+ *
+ * Every message starts with VxMessageHeader. The fields after it depend on
+ * the caller and selector. On 32-bit targets the layouts are exact and
+ * checked below; on 64-bit builds pointer fields are pointer-sized and the
+ * rest keeps its width and order. */
+#ifndef VX_MESSAGE_H
+#define VX_MESSAGE_H
+
+#include <stddef.h>
+
+#include "vx_abi.h"
+
+struct VxBasicSuite;
+
+typedef struct VxMessageHeader {
+    uint32_t reserved;                 /* not used by the module */
+    VxPluginRef plugin;                /* this plug-in, passed back in host calls */
+    void *globals;                     /* kept by the host between calls; the module's object */
+    struct VxBasicSuite *basic;        /* the host's basic suite */
+} VxMessageHeader;
+
+/* "VX Notifier" / any selector. */
+typedef struct VxNotifierMessage {
+    VxMessageHeader d;
+    VxNotifierRef notifier;            /* the registration this message belongs to */
+    const char *type;                  /* zero-terminated notifier type name */
+} VxNotifierMessage;
+
+/* "VX Live Effect" / "VX Live Effect Go Live". */
+typedef struct VxGoLiveMessage {
+    VxMessageHeader d;
+    VxRef effect;                      /* the live effect; not used by the module */
+    VxRef parameters;                  /* the instance's parameter dictionary */
+    VxRef instanceInfo;                /* a second dictionary of the instance */
+    VxRef art;                         /* in: the input artwork; out: its replacement */
+} VxGoLiveMessage;
+
+/* "VX Live Effect" / "VX Live Effect Edit Parameters". */
+typedef struct VxEditParametersMessage {
+    VxMessageHeader d;
+    VxRef effect;                      /* not used by the module */
+    VxRef parameters;                  /* the instance's parameter dictionary */
+    VxRef context;                     /* the parameter context */
+    VxBool allowPreview;               /* nonzero when the host can preview this edit */
+} VxEditParametersMessage;
+
+/* "VX Live Effect" / "VX Live Effect Interpolate Parameters". */
+typedef struct VxInterpolateParametersMessage {
+    VxMessageHeader d;
+    VxRef effect;                      /* not used by the module */
+    VxRef firstParameters;             /* may be 0 */
+    VxRef secondParameters;            /* may be 0 */
+    VxRef outputParameters;            /* receives the blend */
+    float fraction;                    /* weight of the first record */
+} VxInterpolateParametersMessage;
+
+/* "VX Live Effect" / "VX Live Effect Scale Parameters". */
+typedef struct VxScaleParametersMessage {
+    VxMessageHeader d;
+    VxRef effect;                      /* not used by the module */
+    VxRef parameters;                  /* read and written in place */
+    float scaleFactor;
+    VxBool changed;                    /* written by the module */
+} VxScaleParametersMessage;
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+VX_STATIC_ASSERT(sizeof(VxMessageHeader) == 16, "message header is 16 bytes");
+VX_STATIC_ASSERT(offsetof(VxMessageHeader, plugin) == 4, "plug-in reference at 4");
+VX_STATIC_ASSERT(offsetof(VxMessageHeader, globals) == 8, "globals slot at 8");
+VX_STATIC_ASSERT(offsetof(VxMessageHeader, basic) == 12, "basic suite at 12");
+VX_STATIC_ASSERT(offsetof(VxNotifierMessage, type) == 20, "notifier type at 20");
+VX_STATIC_ASSERT(offsetof(VxGoLiveMessage, parameters) == 20, "go live parameters at 20");
+VX_STATIC_ASSERT(offsetof(VxGoLiveMessage, instanceInfo) == 24, "go live instance info at 24");
+VX_STATIC_ASSERT(offsetof(VxGoLiveMessage, art) == 28, "go live art at 28");
+VX_STATIC_ASSERT(offsetof(VxEditParametersMessage, parameters) == 20, "edit parameters at 20");
+VX_STATIC_ASSERT(offsetof(VxEditParametersMessage, context) == 24, "edit context at 24");
+VX_STATIC_ASSERT(offsetof(VxEditParametersMessage, allowPreview) == 28, "edit allowPreview at 28");
+VX_STATIC_ASSERT(offsetof(VxInterpolateParametersMessage, firstParameters) == 20, "first at 20");
+VX_STATIC_ASSERT(offsetof(VxInterpolateParametersMessage, secondParameters) == 24, "second at 24");
+VX_STATIC_ASSERT(offsetof(VxInterpolateParametersMessage, outputParameters) == 28, "output at 28");
+VX_STATIC_ASSERT(offsetof(VxInterpolateParametersMessage, fraction) == 32, "fraction at 32");
+VX_STATIC_ASSERT(offsetof(VxScaleParametersMessage, parameters) == 20, "scale parameters at 20");
+VX_STATIC_ASSERT(offsetof(VxScaleParametersMessage, scaleFactor) == 24, "scale factor at 24");
+VX_STATIC_ASSERT(offsetof(VxScaleParametersMessage, changed) == 28, "changed at 28");
+#endif
+
+/* The module's one export. caller and selector are zero-terminated and
+ * matched exactly; the result goes back to the host. */
+typedef VxErr(VXAPI *VxPluginEntry)(const char *caller, const char *selector, void *message);
+
+#endif
