@@ -1,0 +1,63 @@
+// Template bodies of HandleTable; included by handle_table.h only.
+#pragma once
+
+namespace vx {
+
+template <class T>
+VxRef HandleTable<T>::Add(std::unique_ptr<T> value) {
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = uint32_t(slots_.size());
+        if (index > 0x1FFFFF) return 0;
+        slots_.emplace_back();
+    }
+    slots_[index].object = std::move(value);
+    ++live_;
+    return MakeRef(index, slots_[index].generation);
+}
+
+template <class T>
+typename HandleTable<T>::Found HandleTable<T>::Find(VxRef ref) const {
+    Found found;
+    if (ref == 0) {
+        found.error = kHostErrBadReference;
+        found.problem = std::string("null ") + RefKindName(kind_) + " reference";
+        return found;
+    }
+    if (KindOfRef(ref) != kind_) {
+        found.error = kHostErrWrongKind;
+        found.problem = DescribeRef(ref) + " is not a " + RefKindName(kind_) + " reference";
+        return found;
+    }
+    uint32_t index = ref & 0x1FFFFF;
+    uint8_t generation = uint8_t((ref >> 21) & 0x3F);
+    if (index >= slots_.size() || (generation == slots_[index].generation && !slots_[index].object)) {
+        found.error = kHostErrBadReference;
+        found.problem = DescribeRef(ref) + " was never given out by this host";
+        return found;
+    }
+    if (generation != slots_[index].generation || !slots_[index].object) {
+        found.error = kHostErrStaleReference;
+        found.problem = DescribeRef(ref) + " is stale: its " + RefKindName(kind_) + " is gone";
+        return found;
+    }
+    found.object = slots_[index].object.get();
+    return found;
+}
+
+template <class T>
+bool HandleTable<T>::Remove(VxRef ref) {
+    Found found = Find(ref);
+    if (!found.object) return false;
+    uint32_t index = ref & 0x1FFFFF;
+    slots_[index].object.reset();
+    slots_[index].generation = uint8_t(((slots_[index].generation & 0x3F) % 63) + 1);
+    free_.push_back(index);
+    --live_;
+    return true;
+}
+
+}  // namespace vx

@@ -1,0 +1,76 @@
+// The host that serves one loaded module: the basic suite, the suite
+// registry, the block allocator, the journal, fault injection, and one
+// service object per concern (plug-in records, document, dictionaries,
+// dialog manager, preferences, ...), created on first use.
+//
+// Suite tables are plain C functions without a context argument, so they
+// reach their host through Host::Current(); one Host is alive at a time.
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/block_allocator.h"
+#include "core/fault_injector.h"
+#include "core/journal.h"
+#include "core/suite_registry.h"
+#include "host/basic_suite.h"
+
+namespace vx {
+
+class Host;
+
+// Base of every per-concern service; Host owns them and destroys them in reverse order of creation.
+class HostService {
+public:
+    virtual ~HostService() = default;
+};
+
+class Host {
+public:
+    Host();
+    ~Host();
+    Host(const Host &) = delete;
+    Host &operator=(const Host &) = delete;
+
+    // The live host; aborts with a message when there is none (a suite called with no host is a bug).
+    static Host &Current();
+    static bool Exists();
+
+    Journal &journal() { return journal_; }
+    FaultInjector &faults() { return faults_; }
+    SuiteRegistry &suites() { return suites_; }
+    BlockAllocator &blocks() { return blocks_; }
+    // The table handed to the module in every message header.
+    VxBasicSuite *basicSuite() { return &basic_; }
+
+    // The service of type T (default-constructible, derived from HostService), made on first use.
+    template <class T>
+    T &Get() {
+        auto it = services_.find(typeid(T));
+        if (it != services_.end()) return static_cast<T &>(*it->second);
+        auto made = std::make_unique<T>();
+        T &ref = *made;
+        order_.push_back(typeid(T));
+        services_.emplace(typeid(T), std::move(made));
+        return ref;
+    }
+    template <class T>
+    T *Find() {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T *>(it->second.get());
+    }
+
+private:
+    Journal journal_;
+    FaultInjector faults_;
+    SuiteRegistry suites_;
+    BlockAllocator blocks_;
+    VxBasicSuite basic_;
+    std::unordered_map<std::type_index, std::unique_ptr<HostService>> services_;
+    std::vector<std::type_index> order_;
+};
+
+}  // namespace vx
