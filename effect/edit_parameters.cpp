@@ -1,0 +1,3 @@
+#include "effect/formix_plugin.h"
+
+VxErr FormixPlugin::EditParameters(void *message) { return Plugin::EditParameters(message); }

@@ -1,0 +1,35 @@
+// FormixPlugin: the module's plug-in object. It registers the shape effect
+// and its three menu items at startup and answers the live-effect requests.
+#pragma once
+
+#include "framework/plugin.h"
+#include "host/live_effect_suite.h"
+
+class ShapeParams;
+
+class FormixPlugin : public Plugin {
+public:
+    explicit FormixPlugin(VxPluginRef pluginRef);
+    ~FormixPlugin() override;
+
+    VxErr StartupPlugin(void *message) override;
+    VxErr ShutdownPlugin(void *message) override;
+    VxErr SetGlobal(Plugin *object) override;
+    VxErr EditParameters(void *message) override;
+    VxErr GoLive(void *message) override;
+    VxErr InterpolateParameters(void *message) override;
+    VxErr ConvertColorSpace(void *message) override;
+    VxErr ScaleParameters(void *message) override;
+
+    // Registers the effect and its menu items; the code of the last step run.
+    VxErr RegisterEffects(void *message);
+
+    VxLiveEffectRef liveEffect;
+    ShapeParams *defaultParams;
+    VxMenuItemRef rectangleMenuItem;
+    VxMenuItemRef ellipseMenuItem;
+    VxMenuItemRef roundedRectangleMenuItem;
+};
+
+// The published plug-in object; set by SetGlobal.
+extern FormixPlugin *gPluginObject;
