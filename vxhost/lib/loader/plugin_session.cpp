@@ -1,0 +1,269 @@
+#include "loader/plugin_session.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "core/host_codes.h"
+#include "host/notifier_suite.h"
+#include "host/orb_access_suite.h"
+#include "loader/loaded_modules.h"
+#include "loader/module_resources.h"
+#include "suites/suite_catalog.h"
+
+#if defined(_WIN32)
+#include <process.h>
+#define VX_GETPID _getpid
+#else
+#include <unistd.h>
+#define VX_GETPID getpid
+#endif
+
+namespace vx {
+namespace {
+
+constexpr const char *kPropertyListType = "PIPL";
+constexpr uint16_t kPropertyListId = 1;
+
+std::atomic<unsigned> gSessionCounter{0};
+
+}  // namespace
+
+ModuleSession::ModuleSession(Host &host) : host_(host) { OfferAllSuites(host_); }
+
+ModuleSession::~ModuleSession() {
+    if (code_) {
+        std::string ignored;
+        code_->Unload(&ignored);
+        code_.reset();
+    }
+    std::error_code ec;
+    for (const std::string &copy : copies_) std::filesystem::remove(copy, ec);
+    if (!tempDir_.empty()) std::filesystem::remove(tempDir_, ec);
+    if (pluginRef_) host_.Get<LoadedModules>().plugins.Remove(pluginRef_);
+}
+
+const char *ModuleSession::StateName(State state) {
+    switch (state) {
+    case State::Closed: return "closed";
+    case State::Loaded: return "loaded";
+    case State::Running: return "running";
+    case State::Unloaded: return "unloaded";
+    }
+    return "?";
+}
+
+bool ModuleSession::Open(const std::string &path, std::string *error) {
+    std::string problem;
+    auto fail = [&](const std::string &what) {
+        lastError_ = what;
+        if (error) *error = what;
+        return false;
+    };
+    if (state_ != State::Closed) return fail(path + ": this session already holds " + file_.path);
+
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, &bytes, &problem)) return fail(problem);
+    ModuleFile file;
+    if (!ReadModuleBytes(bytes, path, &file, &problem)) return fail(problem);
+
+    // The property list decides whether and how the code is loaded, so it is checked first.
+    const Resource *pipl = file.resources.Find(ResourceId(kPropertyListType), ResourceId(kPropertyListId), kLanguageEnglishUS);
+    if (!pipl) return fail(path + ": no plug-in property list (resource PIPL 1); not a plug-in for this host");
+    PropertyList properties;
+    if (!ParsePropertyList(pipl->bytes.data(), pipl->bytes.size(), path + " PIPL 1", &properties, &problem))
+        return fail(problem);
+
+    ModuleResources &resources = host_.Get<ModuleResources>();
+    if (!resources.Load(file.resources, path, &problem)) return fail(problem);
+    resources.SetPropertyList(properties);
+
+    file_ = std::move(file);
+    properties_ = std::move(properties);
+    bytes_ = std::move(bytes);
+    if (!LoadCode(path, {}, &problem)) {
+        resources.Clear();
+        return fail(problem);
+    }
+    pluginRef_ = host_.Get<LoadedModules>().plugins.Add(
+        std::make_unique<LoadedModule>(LoadedModule{path, properties_.pluginName}));
+    state_ = State::Loaded;
+    return true;
+}
+
+bool ModuleSession::LoadCode(const std::string &path, CodeRange avoid, std::string *error) {
+    code_ = LoadedCode::Load(path, properties_.entryPoint, error, avoid);
+    return code_ != nullptr;
+}
+
+CodeRange ModuleSession::Range() const { return code_ ? code_->Range() : CodeRange{}; }
+
+std::string ModuleSession::CodePath() const {
+    if (code_) return code_->Path();
+    return copies_.empty() ? file_.path : copies_.back();
+}
+
+VxErr ModuleSession::Send(const char *caller, const char *selector, VxMessageHeader *message) {
+    if (!code_ || !code_->Entry()) {
+        lastError_ = std::string("cannot send ") + caller + "/" + selector + ": the module's code is not loaded (" +
+                     StateName(state_) + ")";
+        return kHostErrBadState;
+    }
+    message->plugin = pluginRef_;
+    message->globals = globals_;
+    message->basic = host_.basicSuite();
+    const VxErr result = code_->Entry()(caller, selector, message);
+    globals_ = message->globals;
+
+    JournalEntry entry;
+    entry.suite = "Module";
+    entry.operation = "main";
+    entry.arguments = std::string("caller=\"") + caller + "\" selector=\"" + selector + "\"";
+    entry.result = result;
+    host_.journal().Add(std::move(entry));
+    return result;
+}
+
+VxErr ModuleSession::Send(const char *caller, const char *selector) {
+    VxMessageHeader header{};
+    return Send(caller, selector, &header);
+}
+
+VxErr ModuleSession::Startup() {
+    const VxErr result = Send("Orb Interface", "Startup");
+    if (!code_) return result;
+    state_ = globals_ ? State::Running : State::Loaded;
+    return result;
+}
+
+VxErr ModuleSession::Notify(const char *type, VxNotifierRef notifier) {
+    VxNotifierMessage message{};
+    message.notifier = notifier;
+    message.type = type;
+    return Send("VX Notifier", "VX Notify", &message.d);
+}
+
+VxErr ModuleSession::Shutdown() {
+    const VxErr result = Send("Orb Interface", "Shutdown");
+    if (code_ && state_ != State::Closed) state_ = globals_ ? State::Running : State::Loaded;
+    return result;
+}
+
+VxErr ModuleSession::About() { return Send("Orb Interface", "About"); }
+
+bool ModuleSession::Unload(VxErr *result, std::string *error) {
+    auto fail = [&](const std::string &what) {
+        lastError_ = what;
+        if (error) *error = what;
+        return false;
+    };
+    if (!code_) return fail(file_.path + ": cannot unload: the code is not loaded (" + StateName(state_) + ")");
+    if (!hostAccess_.empty())
+        return fail(file_.path + ": cannot unload: the plug-in is locked (" + std::to_string(hostAccess_.size()) +
+                    " access reference(s) held); its code stays loaded");
+    const VxErr code = Send("Orb Access", "Unload");
+    if (result) *result = code;
+    previousRange_ = code_->Range();
+    std::string problem;
+    const bool gone = code_->Unload(&problem);
+    code_.reset();
+    state_ = State::Unloaded;
+    if (!gone) return fail(problem);
+    return true;
+}
+
+std::string ModuleSession::FreshCopy(std::string *error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (tempDir_.empty()) {
+        fs::path dir = fs::temp_directory_path(ec);
+        if (ec) {
+            *error = "cannot find a temporary folder for the reloaded code: " + ec.message();
+            return {};
+        }
+        dir /= "vxhost-" + std::to_string(VX_GETPID()) + "-" + std::to_string(gSessionCounter++);
+        fs::create_directories(dir, ec);
+        if (ec) {
+            *error = dir.string() + ": cannot create: " + ec.message();
+            return {};
+        }
+        tempDir_ = dir.string();
+    }
+    const fs::path original(file_.path);
+    fs::path copy = fs::path(tempDir_) /
+                    (original.stem().string() + "-reload" + std::to_string(reloads_ + 1) + original.extension().string());
+    // Written whole under a temporary name first, so a failed write never leaves a partial module to load.
+    const fs::path partial = copy.string() + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char *>(bytes_.data()), std::streamsize(bytes_.size()));
+        out.close();
+        if (!out) {
+            fs::remove(partial, ec);
+            *error = partial.string() + ": cannot write the fresh copy of the module";
+            return {};
+        }
+    }
+    fs::rename(partial, copy, ec);
+    if (ec) {
+        fs::remove(partial, ec);
+        *error = copy.string() + ": cannot put the fresh copy in place: " + ec.message();
+        return {};
+    }
+    copies_.push_back(copy.string());
+    return copy.string();
+}
+
+bool ModuleSession::Reload(VxErr *result, std::string *error) {
+    auto fail = [&](const std::string &what) {
+        lastError_ = what;
+        if (error) *error = what;
+        return false;
+    };
+    if (state_ == State::Closed) return fail("cannot reload: no module is open");
+    if (code_) return fail(file_.path + ": cannot reload: the code is still loaded; unload it first");
+    std::string problem;
+    const std::string copy = FreshCopy(&problem);
+    if (copy.empty()) return fail(problem);
+    if (!LoadCode(copy, previousRange_, &problem)) return fail(problem);
+    ++reloads_;
+    if (code_->Range().base == previousRange_.base) {
+        code_->Unload(&problem);
+        code_.reset();
+        return fail(copy + ": the reloaded code landed at its old address " + AddressText(previousRange_.base) +
+                    "; a reload must move it");
+    }
+    const VxErr code = Send("Orb Access", "Reload");
+    if (result) *result = code;
+    state_ = globals_ ? State::Running : State::Loaded;
+    return true;
+}
+
+VxErr ModuleSession::Lock() {
+    const void *table = nullptr;
+    VxErr err = host_.suites().Acquire(kVxOrbAccessSuite, kVxOrbAccessSuiteVersion, &table);
+    if (err) return err;
+    const auto *access = static_cast<const VxOrbAccessSuite *>(table);
+    VxAccessRef ref = 0;
+    err = access->AcquirePluginAccess(pluginRef_, &ref);
+    host_.suites().Release(kVxOrbAccessSuite, kVxOrbAccessSuiteVersion);
+    if (err == 0) hostAccess_.push_back(ref);
+    return err;
+}
+
+VxErr ModuleSession::Unlock() {
+    if (hostAccess_.empty()) {
+        lastError_ = "cannot unlock: the host holds no access reference for the plug-in";
+        return kHostErrBadState;
+    }
+    const void *table = nullptr;
+    VxErr err = host_.suites().Acquire(kVxOrbAccessSuite, kVxOrbAccessSuiteVersion, &table);
+    if (err) return err;
+    const auto *access = static_cast<const VxOrbAccessSuite *>(table);
+    err = access->ReleasePluginAccess(hostAccess_.back());
+    host_.suites().Release(kVxOrbAccessSuite, kVxOrbAccessSuiteVersion);
+    hostAccess_.pop_back();
+    return err;
+}
+
+}  // namespace vx
