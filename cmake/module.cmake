@@ -13,11 +13,13 @@ list(REMOVE_ITEM FORMIX_CORE_SOURCES ${FORMIX_MODULE_ONLY_SOURCES})
 
 add_library(formix_module_core STATIC ${FORMIX_CORE_SOURCES})
 target_include_directories(formix_module_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(formix_module_core PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+# Module allocation gives null instead of throwing; -fcheck-new makes every
+# new-expression test for it.
+target_compile_options(formix_module_core PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden -fcheck-new)
 
 add_library(formix MODULE ${FORMIX_MODULE_ONLY_SOURCES})
 target_link_libraries(formix PRIVATE formix_module_core)
-target_compile_options(formix PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+target_compile_options(formix PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden -fcheck-new)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/framework/export_main.cpp PROPERTIES COMPILE_OPTIONS -Wno-main)
 set_target_properties(formix PROPERTIES PREFIX "" SUFFIX ".vxp" OUTPUT_NAME formix)
 add_dependencies(formix formix_resources)

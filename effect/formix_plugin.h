@@ -10,6 +10,8 @@ class ShapeParams;
 class FormixPlugin : public Plugin {
 public:
     explicit FormixPlugin(VxPluginRef pluginRef);
+    // Touches no field; used only to obtain FormixPlugin's dispatch (ReattachDispatch).
+    explicit FormixPlugin(ReattachTag tag) noexcept : Plugin(tag) {}
     ~FormixPlugin() override;
 
     VxErr StartupPlugin(void *message) override;

@@ -13,9 +13,15 @@
 
 class SuiteSet;
 
+// Selects the constructors that only give an object its virtual dispatch and
+// leave every field as it is (see ReattachDispatch).
+struct ReattachTag {};
+
 class Plugin {
 public:
     explicit Plugin(VxPluginRef pluginRef);
+    // Touches no field: the members have no default initialisers.
+    explicit Plugin(ReattachTag) noexcept {}
 
     // ---- lifecycle (1-19) ----
     virtual ~Plugin();

@@ -1,0 +1,23 @@
+// The logic of the module's entry point: keeps the basic suite, creates the
+// plug-in object at Startup and destroys it at Shutdown, re-attaches it after
+// a reload of the code, and hands every other call to its Dispatch.
+#pragma once
+
+#include "framework/plugin.h"
+
+constexpr const char *kOrbInterfaceCaller = "Orb Interface";
+constexpr const char *kOrbAccessCaller = "Orb Access";
+constexpr const char *kStartupSelector = "Startup";
+constexpr const char *kShutdownSelector = "Shutdown";
+constexpr const char *kReloadSelector = "Reload";
+
+// What main answers for (caller, selector, message). Never throws.
+VxErr ModuleMain(const char *caller, const char *selector, void *message) noexcept;
+
+// A FormixPlugin in module memory, constructed with pluginRef; null when the memory is refused.
+Plugin *CreatePluginObject(VxPluginRef pluginRef) noexcept;
+// Runs the object's destructor and frees its memory; null is ignored.
+void DestroyPluginObject(Plugin *object) noexcept;
+// Gives an object that survived an unload of the code FormixPlugin's virtual
+// dispatch again, changing none of its fields; null is ignored.
+void ReattachDispatch(Plugin *object) noexcept;
