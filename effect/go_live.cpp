@@ -1,3 +1,118 @@
-#include "effect/formix_plugin.h"
+#include <cstdint>
+#include <cstring>
 
-VxErr FormixPlugin::GoLive(void *message) { return Plugin::GoLive(message); }
+#include "effect/formix_plugin.h"
+#include "effect/outline_builders.h"
+#include "effect/shape_params.h"
+#include "framework/suite_tables.h"
+
+namespace {
+
+// sqrt 2 as the nearest float, widened: the ellipse passes through the corners
+// of the widened bounds exactly as outlines drawn before did.
+double FloatFromBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+const double kSquareRootOfTwo = FloatFromBits(0x3FB504F3u);
+
+// t = 1 gives a, t = 0 gives b.
+float Blend(float a, float b, float t) {
+    const double da = a;
+    return static_cast<float>(da - (da - b) * (1.0 - t));
+}
+
+// An input with nothing to measure becomes an empty group.
+VxErr EmptyTheInput(VxArtRef *art, int16_t type) {
+    if (type == kVxArtTypeGroup) {
+        for (;;) {
+            VxArtRef child = 0;
+            VxErr error = gArtSuite->GetFirstChild(*art, &child);
+            if (error != 0) return error;
+            if (child == 0) return 0;
+            error = gArtSuite->DisposeArt(child);
+            if (error != 0) return error;
+        }
+    }
+    VxArtRef group = 0;
+    VxErr error = gArtSuite->NewArt(kVxArtTypeGroup, kVxPlaceBelow, *art, &group);
+    if (error != 0) return error;
+    error = gArtSuite->DisposeArt(*art);
+    if (error != 0) {
+        // The input stays; an empty group beside it would be stray artwork in the result.
+        gArtSuite->DisposeArt(group);
+        return error;
+    }
+    *art = group;
+    return 0;
+}
+
+// The outline of a group input goes into a new group of its own, so the
+// result has the input's kind.
+VxErr WrapInGroup(VxArtRef *art) {
+    VxArtRef group = 0;
+    VxErr error = gArtSuite->NewArt(kVxArtTypeGroup, kVxPlaceBelow, *art, &group);
+    if (error != 0) return error;
+    error = gArtSuite->ReorderArt(*art, kVxPlaceInsideOnTop, group);
+    if (error != 0) {
+        gArtSuite->DisposeArt(group);
+        return error;
+    }
+    *art = group;
+    return 0;
+}
+
+}  // namespace
+
+VxErr FormixPlugin::GoLive(void *message) {
+    auto *goLive = static_cast<VxGoLiveMessage *>(message);
+    ShapeParams params(goLive->parameters);
+
+    // An instance whose kind was never stored has not been set up yet: leave its input as it is.
+    int32_t storedShape = 0;
+    if (gDictionarySuite->ReadInteger(goLive->parameters, gDictionarySuite->KeyForName("Shape"), &storedShape) != 0)
+        return 0;
+
+    float scaleFactor = 1.0f;
+    if (gDictionarySuite->ReadReal(goLive->instanceInfo, gDictionarySuite->KeyForName("ScaleFactorString"),
+                                   &scaleFactor) == 0)
+        params.ScaleAndClamp(scaleFactor);
+
+    VxRect bounds{};
+    VxErr error = gArtSuite->GetArtBounds(goLive->art, 0, 0, &bounds);
+    if (error != 0) return error;
+    int16_t type = kVxArtTypeUnknown;
+    error = gArtSuite->GetArtType(goLive->art, &type);
+    if (error != 0) return error;
+
+    if (bounds.left > bounds.right) return EmptyTheInput(&goLive->art, type);
+
+    const float centerX = static_cast<float>((static_cast<double>(bounds.left) + bounds.right) * 0.5);
+    const float centerY = static_cast<float>((static_cast<double>(bounds.bottom) + bounds.top) * 0.5);
+
+    if (params.shape < Rectangle || params.shape > Ellipse) return kVxErrBadParameter;
+
+    float relativeWidth =
+        static_cast<float>((static_cast<double>(bounds.right) - bounds.left) + 2.0 * params.relWidth);
+    float relativeHeight =
+        static_cast<float>((static_cast<double>(bounds.top) - bounds.bottom) + 2.0 * params.relHeight);
+    if (params.shape == Ellipse) {
+        relativeWidth = static_cast<float>(relativeWidth * kSquareRootOfTwo);
+        relativeHeight = static_cast<float>(relativeHeight * kSquareRootOfTwo);
+    }
+    const float width = Blend(params.absWidth, relativeWidth, params.absolute);
+    const float height = Blend(params.absHeight, relativeHeight, params.absolute);
+
+    switch (params.shape) {
+    case Rectangle: error = BuildRectangle(&goLive->art, width, height, centerX, centerY); break;
+    case RoundedRectangle:
+        error = BuildRoundedRectangle(&goLive->art, width, height, centerX, centerY, params.cornerRadius);
+        break;
+    default: error = BuildEllipse(&goLive->art, width, height, centerX, centerY); break;
+    }
+    if (error != 0) return error;
+
+    if (type == kVxArtTypeGroup) return WrapInGroup(&goLive->art);
+    return 0;
+}

@@ -1,0 +1,21 @@
+// The three outlines of the shape effect. Each builder makes a closed path in
+// the place of the artwork *art refers to, paints it like that artwork,
+// disposes of the artwork and leaves the path in *art. On failure the code of
+// the failing host operation is returned, any new path is gone again and *art
+// still holds the input.
+#pragma once
+
+#include "host/art_style_suite.h"
+#include "host/art_suite.h"
+
+// A rectangle of width by height centred on (centerX, centerY), four corner anchors.
+VxErr BuildRectangle(VxArtRef *art, float width, float height, float centerX, float centerY);
+// A rectangle with corners rounded by radius, limited to half the shorter side.
+VxErr BuildRoundedRectangle(VxArtRef *art, float width, float height, float centerX, float centerY,
+                            float radius);
+// An ellipse through the midpoints of the sides of the width by height frame.
+VxErr BuildEllipse(VxArtRef *art, float width, float height, float centerX, float centerY);
+
+// The style of art when it paints anything, else the first painting style of a
+// depth-first walk of its descendants; 0 when there is none or the host fails.
+VxArtStyleRef FindPaintedStyle(VxArtRef art);
