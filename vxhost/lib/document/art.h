@@ -1,0 +1,49 @@
+// One object of the art tree: a group, a path or opaque art.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/art_style_suite.h"
+#include "host/art_suite.h"
+#include "host/path_suite.h"
+
+namespace vx {
+
+enum class ArtType : int16_t {
+    Group = kVxArtTypeGroup,
+    Path = kVxArtTypePath,
+    Opaque = kVxArtTypeOpaque,
+};
+
+enum class Placement : int16_t {
+    Above = kVxPlaceAbove,                  // just after the reference among its siblings
+    Below = kVxPlaceBelow,                  // just before the reference: its place in the tree
+    InsideOnTop = kVxPlaceInsideOnTop,      // last child of the reference group
+    InsideOnBottom = kVxPlaceInsideOnBottom, // first child of the reference group
+};
+
+const char *ArtTypeName(ArtType type);
+
+struct Art {
+    ArtType type = ArtType::Group;
+    VxArtRef parent = 0;                 // 0 for the top of a tree
+    std::vector<VxArtRef> children;      // groups: bottom of the paint order first
+    std::vector<VxAnchor> anchors;       // paths
+    bool closed = false;                 // paths
+    VxArtStyleRef style = 0;             // shared; 0 when the art has none
+    std::string name;                    // the object's id as users know it (an SVG id); may be empty
+    std::string payload;                 // opaque art: what the host keeps for it (the original element text)
+    std::optional<VxRect> opaqueBounds;  // opaque art: its extent when the importer knows it
+    uint32_t liveEffectInstance = 0;     // nonzero: this group shows that instance's result
+};
+
+// A shared paint record; many arts may point at one style.
+struct ArtStyle {
+    VxPaint paint{};
+    VxStrokeDetails details{};
+};
+
+}  // namespace vx

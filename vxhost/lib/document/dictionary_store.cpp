@@ -1,0 +1,100 @@
+#include "document/dictionary_store.h"
+
+namespace vx {
+
+const char *EntryTypeName(EntryType type) {
+    switch (type) {
+        case EntryType::Integer: return "integer";
+        case EntryType::Real: return "real";
+        case EntryType::Boolean: return "boolean";
+        case EntryType::String: return "string";
+    }
+    return "unknown";
+}
+
+EntryType TypeOf(const DictionaryValue &value) { return EntryType(value.index()); }
+
+VxRef DictionaryStore::NewDictionary(std::string owner) {
+    auto dictionary = std::make_unique<Dictionary>();
+    dictionary->owner = std::move(owner);
+    return dictionaries_.Add(std::move(dictionary));
+}
+
+VxRef DictionaryStore::Duplicate(VxRef source, std::string owner) {
+    const Dictionary *original = Find(source);
+    if (!original) return 0;
+    auto copy = std::make_unique<Dictionary>(*original);
+    copy->owner = std::move(owner);
+    return dictionaries_.Add(std::move(copy));
+}
+
+bool DictionaryStore::Dispose(VxRef dictionary) { return dictionaries_.Remove(dictionary); }
+
+Dictionary *DictionaryStore::Find(VxRef dictionary, Status *status) {
+    return const_cast<Dictionary *>(static_cast<const DictionaryStore *>(this)->Find(dictionary, status));
+}
+
+const Dictionary *DictionaryStore::Find(VxRef dictionary, Status *status) const {
+    auto found = dictionaries_.Find(dictionary);
+    if (!found.object && status) *status = Status::Fail(found.error, found.problem);
+    return found.object;
+}
+
+VxRef DictionaryStore::KeyForName(const std::string &name) {
+    if (name.empty()) return 0;
+    auto it = keyByName_.find(name);
+    if (it != keyByName_.end()) return it->second;
+    VxRef key = keys_.Add(std::make_unique<std::string>(name));
+    if (key != 0) keyByName_.emplace(name, key);
+    return key;
+}
+
+const std::string *DictionaryStore::KeyName(VxRef key, Status *status) const {
+    auto found = keys_.Find(key);
+    if (!found.object && status) *status = Status::Fail(found.error, found.problem);
+    return found.object;
+}
+
+static std::string Describe(const Dictionary &dictionary, VxRef ref) {
+    return dictionary.owner.empty() ? DescribeRef(ref) : DescribeRef(ref) + " (" + dictionary.owner + ")";
+}
+
+Status DictionaryStore::Read(VxRef dictionary, VxRef key, EntryType type, DictionaryValue *value) const {
+    Status status;
+    const Dictionary *dict = Find(dictionary, &status);
+    if (!dict) return status;
+    const std::string *name = KeyName(key, &status);
+    if (!name) return status;
+    auto it = dict->entries.find(*name);
+    if (it == dict->entries.end())
+        return Status::Fail(kHostErrMissingKey, Describe(*dict, dictionary) + " has no entry \"" + *name + "\"");
+    if (TypeOf(it->second) != type)
+        return Status::Fail(kHostErrWrongType, "entry \"" + *name + "\" of " + Describe(*dict, dictionary) +
+                                                   " is a " + EntryTypeName(TypeOf(it->second)) + ", not a " +
+                                                   EntryTypeName(type));
+    *value = it->second;
+    return Status::Ok();
+}
+
+Status DictionaryStore::Write(VxRef dictionary, VxRef key, DictionaryValue value) {
+    Status status;
+    Dictionary *dict = Find(dictionary, &status);
+    if (!dict) return status;
+    const std::string *name = KeyName(key, &status);
+    if (!name) return status;
+    dict->entries[*name] = std::move(value);
+    return Status::Ok();
+}
+
+Status DictionaryStore::Delete(VxRef dictionary, VxRef key) {
+    Status status;
+    Dictionary *dict = Find(dictionary, &status);
+    if (!dict) return status;
+    const std::string *name = KeyName(key, &status);
+    if (!name) return status;
+    if (dict->entries.erase(*name) == 0)
+        return Status::Fail(kHostErrMissingKey, Describe(*dict, dictionary) + " has no entry \"" + *name + "\"");
+    return Status::Ok();
+}
+
+}  // namespace vx

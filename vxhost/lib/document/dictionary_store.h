@@ -1,0 +1,57 @@
+// The host's dictionaries: typed entries (integer, real, boolean, string)
+// under keys made from names. Dictionaries and keys are host references
+// with the usual stale checks; a key is the same reference for the same name.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+
+#include "core/handle_table.h"
+#include "core/host.h"
+#include "document/status.h"
+
+namespace vx {
+
+using DictionaryValue = std::variant<int32_t, float, bool, std::string>;
+
+enum class EntryType { Integer, Real, Boolean, String };
+const char *EntryTypeName(EntryType type);
+EntryType TypeOf(const DictionaryValue &value);
+
+struct Dictionary {
+    std::string owner;                              // who it belongs to, for messages ("instance 3 parameters")
+    std::map<std::string, DictionaryValue> entries; // by key name
+};
+
+class DictionaryStore : public HostService {
+public:
+    VxRef NewDictionary(std::string owner = {});
+    // A copy of every entry of source, owned by owner.
+    VxRef Duplicate(VxRef source, std::string owner);
+    bool Dispose(VxRef dictionary);
+
+    Dictionary *Find(VxRef dictionary, Status *status = nullptr);
+    const Dictionary *Find(VxRef dictionary, Status *status = nullptr) const;
+
+    // 0 for a null or empty name.
+    VxRef KeyForName(const std::string &name);
+    // The key's name, or null when key is not a live key reference.
+    const std::string *KeyName(VxRef key, Status *status = nullptr) const;
+
+    // Typed access. Read: kHostErrMissingKey without an entry, kHostErrWrongType
+    // when the entry holds another type; *value untouched on error.
+    Status Read(VxRef dictionary, VxRef key, EntryType type, DictionaryValue *value) const;
+    Status Write(VxRef dictionary, VxRef key, DictionaryValue value);
+    Status Delete(VxRef dictionary, VxRef key);
+
+    size_t LiveDictionaries() const { return dictionaries_.Live(); }
+
+private:
+    HandleTable<Dictionary> dictionaries_{RefKind::Dictionary};
+    HandleTable<std::string> keys_{RefKind::DictKey};
+    std::map<std::string, VxRef> keyByName_;
+};
+
+}  // namespace vx

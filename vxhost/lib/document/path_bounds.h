@@ -1,0 +1,34 @@
+// Exact geometric bounds of paths: the extrema of each cubic segment, not
+// its control points. Plain arithmetic so that every target has it.
+#pragma once
+
+#include <vector>
+
+#include "host/art_suite.h"
+#include "host/path_suite.h"
+
+namespace vx {
+
+// An extent in document coordinates (y up), accumulated in double precision.
+struct Extent {
+    double left = 1.0, bottom = 1.0, right = -1.0, top = -1.0;  // empty: left > right
+
+    bool empty() const { return left > right; }
+    void Add(double x, double y);
+    void Add(const Extent &other);
+    // left, top, right, bottom rounded to 32-bit floats; left > right when empty.
+    VxRect ToRect() const;
+};
+
+// The parameters t in (0, 1) where one coordinate of the cubic p0..p3 has a
+// zero derivative; at most two.
+int CubicExtremaParameters(double p0, double p1, double p2, double p3, double t[2]);
+
+// Adds the cubic from p0 (handles p1, p2) to p3, with its inner extrema.
+void AddCubic(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint p3);
+
+// Bounds of a path as drawn: each anchor's point and every segment's
+// extrema; the closing segment only when closed. Nothing for no anchors.
+Extent PathExtent(const std::vector<VxAnchor> &anchors, bool closed);
+
+}  // namespace vx

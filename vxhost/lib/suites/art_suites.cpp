@@ -1,0 +1,257 @@
+// "VX Art Suite" 14, "VX Art Style Suite" 5 and "VX Path Suite" 8, served
+// from the host's Document. Every operation goes through HostCall; every
+// reference is checked and a bad one answered with its code and a problem.
+#include <string>
+
+#include "core/host.h"
+#include "core/host_call.h"
+#include "core/host_codes.h"
+#include "document/document.h"
+#include "host/art_style_suite.h"
+#include "host/art_suite.h"
+#include "host/path_suite.h"
+#include "suites/art_suites.h"
+
+namespace vx {
+namespace {
+
+Document &Doc() { return Host::Current().Get<Document>(); }
+
+VxErr Answer(HostCall &call, const Status &status) {
+    return status.ok() ? call.Finish(0) : call.Misuse(status.code, status.problem);
+}
+
+// ---- VX Art Suite ----
+
+VxErr VXAPI NewArt(int16_t type, int16_t placement, VxArtRef reference, VxArtRef *art) {
+    HostCall call(kVxArtSuite, "NewArt", "type", type, "placement", placement, "reference", RefArg{reference});
+    if (call.Faulted()) return call.Result();
+    if (!art) return call.Misuse(kHostErrBadArgument, "art is null");
+    if (type != kVxArtTypeGroup && type != kVxArtTypePath)
+        return call.Misuse(kHostErrBadArgument, "art type " + std::to_string(type) + " cannot be made (1 group, 2 path)");
+    VxArtRef made = 0;
+    Status status = Doc().NewArt(ArtType(type), Placement(placement), reference, &made);
+    if (status.ok()) {
+        *art = made;
+        call.Note(DescribeRef(made));
+    }
+    return Answer(call, status);
+}
+
+VxErr VXAPI DisposeArt(VxArtRef art) {
+    HostCall call(kVxArtSuite, "DisposeArt", "art", RefArg{art});
+    if (call.Faulted()) return call.Result();
+    return Answer(call, Doc().Dispose(art));
+}
+
+VxErr VXAPI ReorderArt(VxArtRef art, int16_t placement, VxArtRef reference) {
+    HostCall call(kVxArtSuite, "ReorderArt", "art", RefArg{art}, "placement", placement, "reference", RefArg{reference});
+    if (call.Faulted()) return call.Result();
+    return Answer(call, Doc().Reorder(art, Placement(placement), reference));
+}
+
+VxErr VXAPI GetFirstChild(VxArtRef art, VxArtRef *child) {
+    HostCall call(kVxArtSuite, "GetFirstChild", "art", RefArg{art});
+    if (call.Faulted()) return call.Result();
+    if (!child) return call.Misuse(kHostErrBadArgument, "child is null");
+    Status status;
+    const Art *object = Doc().FindArt(art, &status);
+    if (!object) return Answer(call, status);
+    *child = object->children.empty() ? 0 : object->children.front();
+    call.Note(DescribeRef(*child));
+    return call.Finish(0);
+}
+
+VxErr VXAPI GetNextSibling(VxArtRef art, VxArtRef *sibling) {
+    HostCall call(kVxArtSuite, "GetNextSibling", "art", RefArg{art});
+    if (call.Faulted()) return call.Result();
+    if (!sibling) return call.Misuse(kHostErrBadArgument, "sibling is null");
+    Status status;
+    const Art *object = Doc().FindArt(art, &status);
+    if (!object) return Answer(call, status);
+    *sibling = 0;
+    if (object->parent != 0) {
+        const auto &siblings = Doc().FindArt(object->parent)->children;
+        for (size_t i = 0; i + 1 < siblings.size(); ++i)
+            if (siblings[i] == art) *sibling = siblings[i + 1];
+    }
+    call.Note(DescribeRef(*sibling));
+    return call.Finish(0);
+}
+
+VxErr VXAPI GetParent(VxArtRef art, VxArtRef *parent) {
+    HostCall call(kVxArtSuite, "GetParent", "art", RefArg{art});
+    if (call.Faulted()) return call.Result();
+    if (!parent) return call.Misuse(kHostErrBadArgument, "parent is null");
+    Status status;
+    const Art *object = Doc().FindArt(art, &status);
+    if (!object) return Answer(call, status);
+    *parent = object->parent;
+    call.Note(DescribeRef(*parent));
+    return call.Finish(0);
+}
+
+VxErr VXAPI GetArtType(VxArtRef art, int16_t *type) {
+    HostCall call(kVxArtSuite, "GetArtType", "art", RefArg{art});
+    if (call.Faulted()) return call.Result();
+    if (!type) return call.Misuse(kHostErrBadArgument, "type is null");
+    Status status;
+    const Art *object = Doc().FindArt(art, &status);
+    if (!object) return Answer(call, status);
+    *type = int16_t(object->type);
+    call.Note(std::to_string(*type));
+    return call.Finish(0);
+}
+
+VxErr VXAPI GetArtBounds(VxArtRef art, int32_t view, int32_t flags, VxRect *bounds) {
+    HostCall call(kVxArtSuite, "GetArtBounds", "art", RefArg{art}, "view", view, "flags", flags);
+    if (call.Faulted()) return call.Result();
+    if (!bounds) return call.Misuse(kHostErrBadArgument, "bounds is null");
+    if (view != 0 || flags != 0) {
+        call.Note("only view 0 and flags 0 are served");
+        return call.Finish(kHostErrNotImplemented);
+    }
+    VxRect measured{};
+    Status status = Doc().Bounds(art, &measured);
+    if (!status.ok()) return Answer(call, status);
+    *bounds = measured;
+    call.Note(std::to_string(measured.left) + "," + std::to_string(measured.top) + "," +
+              std::to_string(measured.right) + "," + std::to_string(measured.bottom));
+    return call.Finish(0);
+}
+
+const VxArtSuite kArtSuite = {NewArt,         DisposeArt, ReorderArt, GetFirstChild,
+                              GetNextSibling, GetParent,  GetArtType, GetArtBounds};
+
+// ---- VX Art Style Suite ----
+
+VxErr VXAPI GetArtStyle(VxArtRef art, VxArtStyleRef *style) {
+    HostCall call(kVxArtStyleSuite, "GetArtStyle", "art", RefArg{art});
+    if (call.Faulted()) return call.Result();
+    if (!style) return call.Misuse(kHostErrBadArgument, "style is null");
+    Status status;
+    const Art *object = Doc().FindArt(art, &status);
+    if (!object) return Answer(call, status);
+    *style = object->style;
+    call.Note(DescribeRef(*style));
+    return call.Finish(0);
+}
+
+VxErr VXAPI GetStylePaint(VxArtStyleRef style, VxPaint *paint, VxStrokeDetails *details) {
+    HostCall call(kVxArtStyleSuite, "GetStylePaint", "style", RefArg{style}, "details", PtrArg{details});
+    if (call.Faulted()) return call.Result();
+    if (!paint) return call.Misuse(kHostErrBadArgument, "paint is null");
+    Status status;
+    const ArtStyle *found = Doc().FindStyle(style, &status);
+    if (!found) return Answer(call, status);
+    *paint = found->paint;
+    if (details) *details = found->details;
+    return call.Finish(0);
+}
+
+VxErr VXAPI SetArtStyle(VxArtRef art, VxArtStyleRef style) {
+    HostCall call(kVxArtStyleSuite, "SetArtStyle", "art", RefArg{art}, "style", RefArg{style});
+    if (call.Faulted()) return call.Result();
+    return Answer(call, Doc().SetStyle(art, style));
+}
+
+const VxArtStyleSuite kArtStyleSuite = {GetArtStyle, GetStylePaint, SetArtStyle};
+
+// ---- VX Path Suite ----
+
+// The path behind ref, or null with the call answered.
+Art *FindPath(HostCall &call, VxArtRef path, VxErr *answer) {
+    Status status;
+    Art *object = Doc().FindArtMutable(path, &status);
+    if (!object) {
+        *answer = Answer(call, status);
+        return nullptr;
+    }
+    if (object->type != ArtType::Path) {
+        *answer = call.Misuse(kHostErrBadArgument,
+                              DescribeRef(path) + " is a " + ArtTypeName(object->type) + ", not a path");
+        return nullptr;
+    }
+    return object;
+}
+
+VxErr VXAPI SetPathSegments(VxArtRef path, int16_t first, int16_t count, const VxAnchor *anchors) {
+    HostCall call(kVxPathSuite, "SetPathSegments", "path", RefArg{path}, "first", first, "count", count,
+                  "anchors", PtrArg{anchors});
+    if (call.Faulted()) return call.Result();
+    VxErr answer = 0;
+    Art *object = FindPath(call, path, &answer);
+    if (!object) return answer;
+    const size_t have = object->anchors.size();
+    if (first < 0 || size_t(first) > have)
+        return call.Misuse(kHostErrBadArgument, "first " + std::to_string(first) + " is outside 0 to " +
+                                                    std::to_string(have) + " for " + DescribeRef(path));
+    if (count < 0) return call.Misuse(kHostErrBadArgument, "count " + std::to_string(count) + " is negative");
+    if (count > 0 && !anchors) return call.Misuse(kHostErrBadArgument, "anchors is null");
+    if (size_t(first) + size_t(count) > 32767)
+        return call.Misuse(kHostErrBadArgument, "a path holds at most 32767 anchors");
+    if (size_t(first) + size_t(count) > have) object->anchors.resize(size_t(first) + size_t(count));
+    for (int16_t i = 0; i < count; ++i) object->anchors[size_t(first) + size_t(i)] = anchors[i];
+    return call.Finish(0);
+}
+
+VxErr VXAPI GetPathSegments(VxArtRef path, int16_t first, int16_t count, VxAnchor *anchors) {
+    HostCall call(kVxPathSuite, "GetPathSegments", "path", RefArg{path}, "first", first, "count", count);
+    if (call.Faulted()) return call.Result();
+    VxErr answer = 0;
+    const Art *object = FindPath(call, path, &answer);
+    if (!object) return answer;
+    const size_t have = object->anchors.size();
+    if (first < 0 || count < 0 || size_t(first) + size_t(count) > have)
+        return call.Misuse(kHostErrBadArgument, "anchors " + std::to_string(first) + " to " +
+                                                    std::to_string(first + count - 1) + " are outside the " +
+                                                    std::to_string(have) + " of " + DescribeRef(path));
+    if (count > 0 && !anchors) return call.Misuse(kHostErrBadArgument, "anchors is null");
+    for (int16_t i = 0; i < count; ++i) anchors[i] = object->anchors[size_t(first) + size_t(i)];
+    return call.Finish(0);
+}
+
+VxErr VXAPI GetPathSegmentCount(VxArtRef path, int16_t *count) {
+    HostCall call(kVxPathSuite, "GetPathSegmentCount", "path", RefArg{path});
+    if (call.Faulted()) return call.Result();
+    if (!count) return call.Misuse(kHostErrBadArgument, "count is null");
+    VxErr answer = 0;
+    const Art *object = FindPath(call, path, &answer);
+    if (!object) return answer;
+    *count = int16_t(object->anchors.size());
+    call.Note(std::to_string(*count));
+    return call.Finish(0);
+}
+
+VxErr VXAPI SetPathClosed(VxArtRef path, VxBool closed) {
+    HostCall call(kVxPathSuite, "SetPathClosed", "path", RefArg{path}, "closed", closed);
+    if (call.Faulted()) return call.Result();
+    VxErr answer = 0;
+    Art *object = FindPath(call, path, &answer);
+    if (!object) return answer;
+    object->closed = closed != 0;
+    return call.Finish(0);
+}
+
+VxErr VXAPI GetPathClosed(VxArtRef path, VxBool *closed) {
+    HostCall call(kVxPathSuite, "GetPathClosed", "path", RefArg{path});
+    if (call.Faulted()) return call.Result();
+    if (!closed) return call.Misuse(kHostErrBadArgument, "closed is null");
+    VxErr answer = 0;
+    const Art *object = FindPath(call, path, &answer);
+    if (!object) return answer;
+    *closed = object->closed ? 1 : 0;
+    return call.Finish(0);
+}
+
+const VxPathSuite kPathSuite = {SetPathSegments, GetPathSegments, GetPathSegmentCount, SetPathClosed, GetPathClosed};
+
+}  // namespace
+
+void OfferArtSuites(SuiteRegistry &registry) {
+    registry.Offer(kVxArtSuite, kVxArtSuiteVersion, &kArtSuite);
+    registry.Offer(kVxArtStyleSuite, kVxArtStyleSuiteVersion, &kArtStyleSuite);
+    registry.Offer(kVxPathSuite, kVxPathSuiteVersion, &kPathSuite);
+}
+
+}  // namespace vx
