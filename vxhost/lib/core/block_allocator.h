@@ -32,7 +32,8 @@ public:
     ~BlockAllocator();
     VxErr Allocate(uint32_t size, void **block);
     // kHostErrBadArgument for a pointer that is not a live block (double free, foreign);
-    // problem then says which. An overrun block is freed and reported.
+    // problem then says which. An overrun block is freed, answers 0 (it is gone) and
+    // problem describes the damage; problem is empty after a clean free.
     VxErr Free(void *block, std::string *problem);
     BlockStats Stats() const { return stats_; }
     std::vector<BlockInfo> LiveBlocks() const;

@@ -2,7 +2,8 @@
 // a stale, foreign or wrong-kind reference is detected instead of followed.
 //
 // Layout of a reference: kind (5 bits) | generation (6 bits) | slot index (21 bits).
-// 0 is never a valid reference.
+// 0 is never a valid reference. Generations run 1..63 per slot; a slot whose
+// generation is used up is retired, so a stale reference never becomes valid again.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +51,7 @@ class HandleTable {
 public:
     explicit HandleTable(RefKind kind) : kind_(kind) {}
 
-    // Takes ownership of value and returns its new reference.
+    // Takes ownership of value and returns its new reference; 0 when the table is full.
     VxRef Add(std::unique_ptr<T> value);
 
     struct Found {
@@ -73,6 +74,8 @@ public:
     }
 
 private:
+    static constexpr uint8_t kLastGeneration = 63;
+    static constexpr uint8_t kRetiredGeneration = 64;  // above any generation a reference can hold
     struct Slot {
         std::unique_ptr<T> object;
         uint8_t generation = 1;

@@ -5,6 +5,7 @@ namespace vx {
 
 template <class T>
 VxRef HandleTable<T>::Add(std::unique_ptr<T> value) {
+    if (!value) return 0;
     uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -34,12 +35,15 @@ typename HandleTable<T>::Found HandleTable<T>::Find(VxRef ref) const {
     }
     uint32_t index = ref & 0x1FFFFF;
     uint8_t generation = uint8_t((ref >> 21) & 0x3F);
-    if (index >= slots_.size() || (generation == slots_[index].generation && !slots_[index].object)) {
+    // Generations only grow within a slot (a slot is retired rather than wrapped), so an
+    // older generation was given out once and is stale, and a newer one never was.
+    if (index >= slots_.size() || generation == 0 || generation > slots_[index].generation ||
+        (generation == slots_[index].generation && !slots_[index].object)) {
         found.error = kHostErrBadReference;
         found.problem = DescribeRef(ref) + " was never given out by this host";
         return found;
     }
-    if (generation != slots_[index].generation || !slots_[index].object) {
+    if (generation != slots_[index].generation) {
         found.error = kHostErrStaleReference;
         found.problem = DescribeRef(ref) + " is stale: its " + RefKindName(kind_) + " is gone";
         return found;
@@ -53,10 +57,18 @@ bool HandleTable<T>::Remove(VxRef ref) {
     Found found = Find(ref);
     if (!found.object) return false;
     uint32_t index = ref & 0x1FFFFF;
-    slots_[index].object.reset();
-    slots_[index].generation = uint8_t(((slots_[index].generation & 0x3F) % 63) + 1);
-    free_.push_back(index);
+    // Reset only after the slot is stale, so a destructor that looks itself up sees it gone.
+    std::unique_ptr<T> object = std::move(slots_[index].object);
     --live_;
+    Slot &slot = slots_[index];
+    if (slot.generation < kLastGeneration) {
+        ++slot.generation;
+        free_.push_back(index);
+    } else {
+        // A wrapped generation would make the oldest stale references valid again.
+        slot.generation = kRetiredGeneration;
+    }
+    object.reset();
     return true;
 }
 

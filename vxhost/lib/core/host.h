@@ -15,6 +15,7 @@
 #include "core/block_allocator.h"
 #include "core/fault_injector.h"
 #include "core/journal.h"
+#include "core/retained_report.h"
 #include "core/suite_registry.h"
 #include "host/basic_suite.h"
 
@@ -45,6 +46,8 @@ public:
     BlockAllocator &blocks() { return blocks_; }
     // The table handed to the module in every message header.
     VxBasicSuite *basicSuite() { return &basic_; }
+    // Suite acquisitions and blocks the module still holds; after its shutdown, what it left to the host.
+    RetainedReport RetainedAtShutdown() const;
 
     // The service of type T (default-constructible, derived from HostService), made on first use.
     template <class T>

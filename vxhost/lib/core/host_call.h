@@ -32,6 +32,9 @@ struct PtrArg {
     const void *ptr;
 };
 
+// text in double quotes with quotes and control characters escaped, or "null".
+std::string Quoted(const char *text);
+
 void AppendArg(std::ostringstream &out, RefArg value);
 void AppendArg(std::ostringstream &out, TextArg value);
 void AppendArg(std::ostringstream &out, PtrArg value);
@@ -54,11 +57,13 @@ public:
     // True when fault injection chose to fail this call; Result() is then the injected code.
     bool Faulted() const { return fault_.has_value(); }
     VxErr Result() { return Finish(fault_.value_or(0)); }
-    // Records the result and returns it.
+    // Records the result and returns it; only the first of Finish, Misuse, Injected, Result counts.
     VxErr Finish(VxErr result);
+    // Records a refusal that a fault rule outside OnCall chose (a refused suite) and returns it.
+    VxErr Injected(VxErr code);
     // Records result with a problem sentence (shown by --trace and collected as misuse) and returns it.
     VxErr Misuse(VxErr result, std::string problem);
-    // For operations whose C result is a value, not a code: adds "-> what" to the entry.
+    // For operations whose C result is a value, not a code: the entry shows "-> what".
     void Note(std::string what);
 
 private:

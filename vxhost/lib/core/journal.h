@@ -19,6 +19,7 @@ struct JournalEntry {
     VxErr result = 0;
     std::string problem;    // nonempty when the call misused the host (stale reference, unpaired leave, ...)
     bool injected = false;  // the result came from fault injection
+    std::string note;       // what an operation that answers a value answered ("item#3.1", "1")
 };
 
 class Journal {
