@@ -56,7 +56,7 @@ public:
 
     // True when fault injection chose to fail this call; Result() is then the injected code.
     bool Faulted() const { return fault_.has_value(); }
-    VxErr Result() { return Finish(fault_.value_or(0)); }
+    VxErr Result();
     // Records the result and returns it; only the first of Finish, Misuse, Injected, Result counts.
     VxErr Finish(VxErr result);
     // Records a refusal that a fault rule outside OnCall chose (a refused suite) and returns it.
