@@ -1,0 +1,132 @@
+// The dictionary suite: typed entries, keys by name, and distinct codes for
+// a missing entry, an entry of another type and a bad dictionary.
+#include <cstring>
+
+#include "core/host_codes.h"
+#include "document_fixture.h"
+
+namespace {
+
+using DictionaryTest = DocumentTest;
+
+TEST_F(DictionaryTest, SameNameGivesTheSameKey) {
+    VxDictKey a = dict->KeyForName("AbsWidth");
+    EXPECT_NE(a, 0u);
+    EXPECT_EQ(dict->KeyForName("AbsWidth"), a);
+    EXPECT_NE(dict->KeyForName("AbsHeight"), a);
+    EXPECT_NE(dict->KeyForName("absWidth"), a);  // names are case-sensitive
+    EXPECT_EQ(dict->KeyForName(""), 0u);
+    EXPECT_EQ(dict->KeyForName(nullptr), 0u);
+}
+
+TEST_F(DictionaryTest, EachTypeReadsBackWhatWasWritten) {
+    VxRef d = store().NewDictionary("test");
+    ASSERT_EQ(dict->WriteInteger(d, dict->KeyForName("Shape"), -7), 0);
+    ASSERT_EQ(dict->WriteReal(d, dict->KeyForName("AbsWidth"), 0.1f), 0);
+    ASSERT_EQ(dict->WriteBoolean(d, dict->KeyForName("On"), 5), 0);
+    ASSERT_EQ(dict->WriteString(d, dict->KeyForName("DisplayString"), "Rounded Rectangle"), 0);
+
+    int32_t i = 0;
+    float r = 0;
+    VxBool b = 0;
+    char text[32];
+    ASSERT_EQ(dict->ReadInteger(d, dict->KeyForName("Shape"), &i), 0);
+    ASSERT_EQ(dict->ReadReal(d, dict->KeyForName("AbsWidth"), &r), 0);
+    ASSERT_EQ(dict->ReadBoolean(d, dict->KeyForName("On"), &b), 0);
+    ASSERT_EQ(dict->ReadString(d, dict->KeyForName("DisplayString"), text, sizeof text), 0);
+    EXPECT_EQ(i, -7);
+    EXPECT_EQ(r, 0.1f);  // the very same float
+    EXPECT_EQ(b, 1);
+    EXPECT_STREQ(text, "Rounded Rectangle");
+}
+
+TEST_F(DictionaryTest, MissingAndWrongTypeFailWithDistinctCodesAndLeaveTheValue) {
+    VxRef d = store().NewDictionary();
+    ASSERT_EQ(dict->WriteReal(d, dict->KeyForName("Real"), 2.5f), 0);
+    ASSERT_EQ(dict->WriteInteger(d, dict->KeyForName("Int"), 3), 0);
+    int32_t i = 42;
+    float r = 4.25f;
+    EXPECT_EQ(dict->ReadInteger(d, dict->KeyForName("Nothing"), &i), vx::kHostErrMissingKey);
+    EXPECT_EQ(dict->ReadInteger(d, dict->KeyForName("Real"), &i), vx::kHostErrWrongType);
+    EXPECT_EQ(dict->ReadReal(d, dict->KeyForName("Int"), &r), vx::kHostErrWrongType);
+    EXPECT_EQ(i, 42);
+    EXPECT_EQ(r, 4.25f);
+    // An ordinary miss is not a misuse of the host.
+    EXPECT_TRUE(host.journal().Problems().empty());
+}
+
+TEST_F(DictionaryTest, AWriteReplacesAnEntryOfAnyType) {
+    VxRef d = store().NewDictionary();
+    VxDictKey key = dict->KeyForName("Shape");
+    ASSERT_EQ(dict->WriteReal(d, key, 1.0f), 0);
+    ASSERT_EQ(dict->WriteInteger(d, key, 2), 0);
+    int32_t i = 0;
+    ASSERT_EQ(dict->ReadInteger(d, key, &i), 0);
+    EXPECT_EQ(i, 2);
+    VxBool has = 0;
+    ASSERT_EQ(dict->HasEntry(d, key, &has), 0);
+    EXPECT_EQ(has, 1);
+    ASSERT_EQ(dict->DeleteEntry(d, key), 0);
+    ASSERT_EQ(dict->HasEntry(d, key, &has), 0);
+    EXPECT_EQ(has, 0);
+    EXPECT_EQ(dict->DeleteEntry(d, key), vx::kHostErrMissingKey);
+}
+
+TEST_F(DictionaryTest, ReadStringStaysInsideTheBuffer) {
+    VxRef d = store().NewDictionary();
+    VxDictKey key = dict->KeyForName("DisplayString");
+    ASSERT_EQ(dict->WriteString(d, key, "Rectangle"), 0);
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof buffer);
+    ASSERT_EQ(dict->ReadString(d, key, buffer, 5), 0);
+    EXPECT_STREQ(buffer, "Rect");
+    EXPECT_EQ(buffer[5], 'x');
+    EXPECT_EQ(dict->ReadString(d, key, buffer, 0), vx::kHostErrBadArgument);
+    EXPECT_EQ(dict->ReadString(d, key, nullptr, 5), vx::kHostErrBadArgument);
+    EXPECT_EQ(dict->WriteString(d, key, nullptr), vx::kHostErrBadArgument);
+}
+
+TEST_F(DictionaryTest, BadDictionariesAndKeysAreRefusedWithTheirCodes) {
+    VxRef d = store().NewDictionary();
+    VxRef gone = store().NewDictionary();
+    store().Dispose(gone);
+    VxDictKey key = dict->KeyForName("Shape");
+    VxArtRef someArt = doc().AddGroup(0);
+    int32_t i = 0;
+    struct Case {
+        const char *what;
+        VxRef dictionary;
+        VxDictKey key;
+        VxErr code;
+    } cases[] = {
+        {"null dictionary", 0, key, vx::kHostErrBadReference},
+        {"disposed dictionary", gone, key, vx::kHostErrStaleReference},
+        {"art as dictionary", someArt, key, vx::kHostErrWrongKind},
+        {"null key", d, 0, vx::kHostErrBadReference},
+        {"dictionary as key", d, d, vx::kHostErrWrongKind},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(dict->ReadInteger(c.dictionary, c.key, &i), c.code);
+        EXPECT_EQ(dict->WriteInteger(c.dictionary, c.key, 1), c.code);
+        ASSERT_FALSE(host.journal().Problems().empty());
+    }
+}
+
+TEST_F(DictionaryTest, InjectedFaultsReachTheCaller) {
+    VxRef d = store().NewDictionary();
+    vx::FaultRule rule;
+    rule.suite = kVxDictionarySuite;
+    rule.operation = "WriteReal";
+    rule.mode = vx::FaultRule::Mode::Nth;
+    rule.n = 2;
+    host.faults().AddRule(rule);
+    EXPECT_EQ(dict->WriteReal(d, dict->KeyForName("A"), 1), 0);
+    EXPECT_EQ(dict->WriteReal(d, dict->KeyForName("B"), 2), vx::kHostErrInjected);
+    EXPECT_EQ(dict->WriteReal(d, dict->KeyForName("C"), 3), 0);
+    VxBool has = 1;
+    ASSERT_EQ(dict->HasEntry(d, dict->KeyForName("B"), &has), 0);
+    EXPECT_EQ(has, 0);
+}
+
+}  // namespace
