@@ -30,7 +30,7 @@ typename HandleTable<T>::Found HandleTable<T>::Find(VxRef ref) const {
     }
     if (KindOfRef(ref) != kind_) {
         found.error = kHostErrWrongKind;
-        found.problem = DescribeRef(ref) + " is not a " + RefKindName(kind_) + " reference";
+        found.problem = DescribeRef(ref) + " is of the wrong kind: expected " + RefKindName(kind_);
         return found;
     }
     uint32_t index = ref & 0x1FFFFF;

@@ -1,0 +1,168 @@
+// The basic suite as the module sees it: registry counts, refusals, blocks,
+// and the journal entry of each call.
+#include <gtest/gtest.h>
+
+#include "core/host.h"
+#include "core/host_call.h"
+#include "core/host_codes.h"
+
+namespace vx {
+namespace {
+
+const int kTableV1 = 1, kTableV2 = 2;
+
+class BasicSuite : public testing::Test {
+protected:
+    void SetUp() override {
+        host.suites().Offer("Test Suite", 1, &kTableV1);
+        host.suites().Offer("Test Suite", 2, &kTableV2);
+    }
+    Host host;
+    VxBasicSuite &basic = *host.basicSuite();
+};
+
+TEST_F(BasicSuite, CountsAcquisitionsPerVersion) {
+    const void *table = nullptr;
+    ASSERT_EQ(basic.AcquireHostSuite("Test Suite", 1, &table), 0);
+    EXPECT_EQ(table, &kTableV1);
+    ASSERT_EQ(basic.AcquireHostSuite("Test Suite", 2, &table), 0);
+    EXPECT_EQ(table, &kTableV2);
+    ASSERT_EQ(basic.AcquireHostSuite("Test Suite", 2, &table), 0);
+    EXPECT_EQ(host.suites().AcquisitionCount("Test Suite", 1), 1);
+    EXPECT_EQ(host.suites().AcquisitionCount("Test Suite", 2), 2);
+
+    ASSERT_EQ(basic.ReleaseHostSuite("Test Suite", 2), 0);
+    auto held = host.suites().HeldSuites();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].version, 1);
+    EXPECT_EQ(held[0].count, 1);
+    EXPECT_EQ(held[1].version, 2);
+    EXPECT_EQ(held[1].count, 1);
+    EXPECT_TRUE(host.journal().Problems().empty());
+}
+
+TEST_F(BasicSuite, AnswersAnUnofferedVersionWithoutTouchingThePointer) {
+    const void *table = &kTableV1;
+    EXPECT_EQ(basic.AcquireHostSuite("Test Suite", 3, &table), kHostErrSuiteUnavailable);
+    EXPECT_EQ(basic.AcquireHostSuite("No Such Suite", 1, &table), kHostErrSuiteUnavailable);
+    EXPECT_EQ(table, &kTableV1);
+    EXPECT_TRUE(host.suites().HeldSuites().empty());
+    // Asking for a suite the host lacks is normal, not misuse.
+    EXPECT_TRUE(host.journal().Problems().empty());
+}
+
+TEST_F(BasicSuite, ARefusedSuiteIsRefusedInThatVersionOnly) {
+    host.faults().RefuseSuite("Test Suite", 1, 77);
+    const void *table = nullptr;
+    EXPECT_EQ(basic.AcquireHostSuite("Test Suite", 1, &table), 77);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(basic.AcquireHostSuite("Test Suite", 2, &table), 0);
+    EXPECT_EQ(host.suites().AcquisitionCount("Test Suite", 1), 0);
+    const JournalEntry &refused = host.journal().Entries().front();
+    EXPECT_TRUE(refused.injected);
+    EXPECT_EQ(refused.result, 77);
+}
+
+TEST_F(BasicSuite, AReleaseOfASuiteNotHeldIsMisuse) {
+    EXPECT_EQ(basic.ReleaseHostSuite("Test Suite", 1), kHostErrBadState);
+    auto problems = host.journal().Problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].problem.find("\"Test Suite\" version 1"), std::string::npos) << problems[0].problem;
+}
+
+TEST_F(BasicSuite, NullArgumentsAreMisuse) {
+    const void *table = nullptr;
+    void *block = nullptr;
+    EXPECT_EQ(basic.AcquireHostSuite(nullptr, 1, &table), kHostErrBadArgument);
+    EXPECT_EQ(basic.AcquireHostSuite("Test Suite", 1, nullptr), kHostErrBadArgument);
+    EXPECT_EQ(basic.ReleaseHostSuite(nullptr, 1), kHostErrBadArgument);
+    EXPECT_EQ(basic.AllocateHostBlock(8, nullptr), kHostErrBadArgument);
+    EXPECT_EQ(basic.FreeHostBlock(nullptr), kHostErrBadArgument);
+    EXPECT_EQ(host.journal().Problems().size(), 5u);
+    EXPECT_EQ(host.suites().AcquisitionCount("Test Suite", 1), 0);
+    EXPECT_EQ(block, nullptr);
+}
+
+TEST_F(BasicSuite, BlockFaultsReachTheJournalAsProblems) {
+    void *block = nullptr;
+    ASSERT_EQ(basic.AllocateHostBlock(12, &block), 0);
+    ASSERT_EQ(basic.FreeHostBlock(block), 0);
+    EXPECT_EQ(basic.FreeHostBlock(block), kHostErrBadArgument);
+    auto problems = host.journal().Problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].operation, "FreeHostBlock");
+    EXPECT_NE(problems[0].problem.find("double free"), std::string::npos);
+}
+
+TEST_F(BasicSuite, FaultRulesRefuseMemoryOrAnyAcquisition) {
+    host.faults().AddRule({"Basic Suite", "AllocateHostBlock", FaultRule::Mode::Nth, 2, kVxErrNoMemory});
+    host.faults().AddRule({"Basic Suite", "AcquireHostSuite", FaultRule::Mode::Always, 1, 99});
+    void *first = nullptr, *second = nullptr;
+    EXPECT_EQ(basic.AllocateHostBlock(8, &first), 0);
+    EXPECT_EQ(basic.AllocateHostBlock(8, &second), kVxErrNoMemory);
+    EXPECT_EQ(second, nullptr);
+    const void *table = nullptr;
+    EXPECT_EQ(basic.AcquireHostSuite("Test Suite", 2, &table), 99);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(host.blocks().Stats().liveBlocks, 1u);
+    EXPECT_EQ(host.suites().AcquisitionCount("Test Suite", 2), 0);
+}
+
+TEST_F(BasicSuite, RetainedReportListsHeldSuitesAndLiveBlocks) {
+    EXPECT_TRUE(host.RetainedAtShutdown().Empty());
+    const void *table = nullptr;
+    void *block = nullptr, *freed = nullptr;
+    ASSERT_EQ(basic.AcquireHostSuite("Test Suite", 2, &table), 0);
+    ASSERT_EQ(basic.AcquireHostSuite("Test Suite", 2, &table), 0);
+    ASSERT_EQ(basic.AllocateHostBlock(4, &freed), 0);
+    ASSERT_EQ(basic.AllocateHostBlock(48, &block), 0);
+    ASSERT_EQ(basic.FreeHostBlock(freed), 0);
+    EXPECT_EQ(host.RetainedAtShutdown().Lines(),
+              (std::vector<std::string>{
+                  "retained by the module at shutdown: suite \"Test Suite\" version 2 (2 acquisitions)",
+                  "retained by the module at shutdown: block #2 of 48 bytes"}));
+}
+
+TEST(HostCall, JournalsArgumentsResultsAndProblems) {
+    Host host;
+    {
+        HostCall call("VX Test Suite", "Do", "count", 3, "name", TextArg{"a \"b\"\n"}, "ref", RefArg{0}, "ptr",
+                      PtrArg{nullptr});
+        call.Finish(kVxErrNoMemory);
+    }
+    {
+        HostCall call("VX Test Suite", "Look");
+        call.Note("item#2.1");
+        call.Finish(0);
+    }
+    {
+        HostCall call("VX Test Suite", "Break");
+        call.Misuse(kHostErrStaleReference, "art#1.1 is stale");
+    }
+    { HostCall unfinished("VX Test Suite", "Quiet"); }
+    const auto &entries = host.journal().Entries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(FormatEntry(entries[0]),
+              "#1 VX Test Suite.Do(count=3 name=\"a \\\"b\\\"\\n\" ref=null ptr=null) -> '!MEM'");
+    EXPECT_EQ(FormatEntry(entries[1]), "#2 VX Test Suite.Look() -> item#2.1");
+    EXPECT_EQ(FormatEntry(entries[2]), "#3 VX Test Suite.Break() -> 'STAL' !! art#1.1 is stale");
+    EXPECT_EQ(entries[3].result, 0);
+    EXPECT_EQ(host.journal().Count("VX Test Suite", ""), 4u);
+    EXPECT_EQ(host.journal().Count("", "Look"), 1u);
+    EXPECT_EQ(host.journal().Problems().size(), 1u);
+}
+
+TEST(HostCall, AFaultedCallAnswersTheInjectedCodeAndSaysSo) {
+    Host host;
+    host.faults().AddRule({"VX Test Suite", "Do", FaultRule::Mode::Nth, 2, VX_FOURCC('F', 'A', 'L', 'T')});
+    std::vector<VxErr> results;
+    for (int i = 0; i < 3; ++i) {
+        HostCall call("VX Test Suite", "Do");
+        results.push_back(call.Faulted() ? call.Result() : call.Finish(0));
+    }
+    EXPECT_EQ(results, (std::vector<VxErr>{0, VX_FOURCC('F', 'A', 'L', 'T'), 0}));
+    EXPECT_EQ(FormatEntry(host.journal().Entries()[1]), "#2 VX Test Suite.Do() -> 'FALT' [injected]");
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,136 @@
+// Typed references: stale, foreign and wrong-kind references are answered, never followed.
+#include <gtest/gtest.h>
+
+#include "core/handle_table.h"
+
+namespace vx {
+namespace {
+
+struct Thing {
+    int value;
+};
+
+TEST(HandleTable, FindsWhatItGaveOut) {
+    HandleTable<Thing> things(RefKind::Art);
+    VxRef a = things.Add(std::make_unique<Thing>(Thing{1}));
+    VxRef b = things.Add(std::make_unique<Thing>(Thing{2}));
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(KindOfRef(a), RefKind::Art);
+    EXPECT_EQ(things.Get(a)->value, 1);
+    EXPECT_EQ(things.Get(b)->value, 2);
+    EXPECT_EQ(things.Live(), 2u);
+    EXPECT_EQ(DescribeRef(a), "art#0.1");
+    EXPECT_EQ(DescribeRef(b), "art#1.1");
+}
+
+struct BadRefCase {
+    const char *name;
+    VxRef (*make)(HandleTable<Thing> &);
+    VxErr error;
+    const char *problem;
+};
+
+class HandleTableBadRef : public testing::TestWithParam<BadRefCase> {};
+
+TEST_P(HandleTableBadRef, AnswersWithACodeAndASentence) {
+    HandleTable<Thing> things(RefKind::Art);
+    VxRef ref = GetParam().make(things);
+    auto found = things.Find(ref);
+    EXPECT_EQ(found.object, nullptr);
+    EXPECT_EQ(found.error, GetParam().error);
+    EXPECT_NE(found.problem.find(GetParam().problem), std::string::npos) << found.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandleTableBadRef,
+    testing::Values(
+        BadRefCase{"Null", [](HandleTable<Thing> &) -> VxRef { return 0; }, kHostErrBadReference, "null art reference"},
+        BadRefCase{"Stale",
+                   [](HandleTable<Thing> &t) {
+                       VxRef r = t.Add(std::make_unique<Thing>());
+                       t.Remove(r);
+                       return r;
+                   },
+                   kHostErrStaleReference, "art#0.1 is stale"},
+        BadRefCase{"StaleAfterSlotReuse",
+                   [](HandleTable<Thing> &t) {
+                       VxRef r = t.Add(std::make_unique<Thing>());
+                       t.Remove(r);
+                       t.Add(std::make_unique<Thing>());  // same slot, next generation
+                       return r;
+                   },
+                   kHostErrStaleReference, "is stale"},
+        BadRefCase{"SlotNeverUsed",
+                   [](HandleTable<Thing> &t) {
+                       t.Add(std::make_unique<Thing>());
+                       return VxRef((uint32_t(RefKind::Art) << 27) | (1u << 21) | 7u);
+                   },
+                   kHostErrBadReference, "never given out"},
+        BadRefCase{"FutureGeneration",
+                   [](HandleTable<Thing> &t) {
+                       VxRef r = t.Add(std::make_unique<Thing>());
+                       return VxRef((r & ~(0x3Fu << 21)) | (5u << 21));
+                   },
+                   kHostErrBadReference, "never given out"},
+        BadRefCase{"GenerationZero",
+                   [](HandleTable<Thing> &t) {
+                       VxRef r = t.Add(std::make_unique<Thing>());
+                       return VxRef(r & ~(0x3Fu << 21));
+                   },
+                   kHostErrBadReference, "never given out"},
+        BadRefCase{"WrongKind",
+                   [](HandleTable<Thing> &) {
+                       HandleTable<Thing> dictionaries(RefKind::Dictionary);
+                       return dictionaries.Add(std::make_unique<Thing>());
+                   },
+                   kHostErrWrongKind, "dictionary#0.1 is of the wrong kind: expected art"},
+        BadRefCase{"NoKindAtAll", [](HandleTable<Thing> &) -> VxRef { return 0xFFFFFFFFu; }, kHostErrWrongKind,
+                   "ref 0xFFFFFFFF"}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(HandleTable, RemoveOfABadReferenceChangesNothing) {
+    HandleTable<Thing> things(RefKind::Art);
+    VxRef a = things.Add(std::make_unique<Thing>(Thing{1}));
+    EXPECT_TRUE(things.Remove(a));
+    EXPECT_FALSE(things.Remove(a));
+    VxRef b = things.Add(std::make_unique<Thing>(Thing{2}));
+    EXPECT_FALSE(things.Remove(a));  // stale copy of the slot b now uses
+    EXPECT_EQ(things.Get(b)->value, 2);
+    EXPECT_EQ(things.Live(), 1u);
+}
+
+TEST(HandleTable, AUsedUpSlotIsRetiredSoOldReferencesStayStale) {
+    HandleTable<Thing> things(RefKind::Item);
+    VxRef first = things.Add(std::make_unique<Thing>());
+    VxRef last = first;
+    // One slot goes through every generation 1..63.
+    for (int generation = 1; generation < 63; ++generation) {
+        ASSERT_TRUE(things.Remove(last));
+        last = things.Add(std::make_unique<Thing>());
+        ASSERT_EQ(last & 0x1FFFFF, first & 0x1FFFFF) << "generation " << generation;
+    }
+    EXPECT_EQ((last >> 21) & 0x3F, 63u);
+    ASSERT_TRUE(things.Remove(last));
+    // A wrapped generation would hand out 'first' again; the slot is retired instead.
+    VxRef next = things.Add(std::make_unique<Thing>());
+    EXPECT_NE(next & 0x1FFFFF, first & 0x1FFFFF);
+    EXPECT_NE(next, first);
+    EXPECT_EQ(things.Find(first).error, kHostErrStaleReference);
+    EXPECT_EQ(things.Find(last).error, kHostErrStaleReference);
+    EXPECT_NE(things.Get(next), nullptr);
+}
+
+TEST(HandleTable, ForEachVisitsLiveObjectsWithTheirReferences) {
+    HandleTable<Thing> things(RefKind::MenuItem);
+    VxRef a = things.Add(std::make_unique<Thing>(Thing{1}));
+    VxRef b = things.Add(std::make_unique<Thing>(Thing{2}));
+    VxRef c = things.Add(std::make_unique<Thing>(Thing{3}));
+    things.Remove(b);
+    std::vector<std::pair<VxRef, int>> seen;
+    things.ForEach([&](VxRef ref, const Thing &thing) { seen.push_back({ref, thing.value}); });
+    EXPECT_EQ(seen, (std::vector<std::pair<VxRef, int>>{{a, 1}, {c, 3}}));
+}
+
+}  // namespace
+}  // namespace vx
