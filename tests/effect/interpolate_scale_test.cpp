@@ -1,0 +1,208 @@
+// Interpolate and Scale Parameters through the built module's entry point,
+// on the host's dictionaries; also the display strings that every write
+// stores, taken from the module's own string table.
+#include "effect/shape_params.h"
+#include "effect_fixtures.h"
+#include "host/kiva_basic_suite.h"
+
+namespace effect_test {
+namespace {
+
+struct Stored {
+    int32_t shape;
+    float absolute, absWidth, absHeight, relWidth, relHeight, cornerRadius;
+};
+
+// The host's string at index of list 16000 of the module; its text is keyed, so the
+// English name is its end.
+std::string HostShapeString(vx::ModuleSession &session, int32_t index) {
+    const void *suite = nullptr;
+    VxBasicSuite *basic = session.host().basicSuite();
+    if (basic->AcquireHostSuite(kVxKivaBasicSuite, kVxKivaBasicSuiteVersion, &suite) != 0) return "<no suite>";
+    char buffer[100] = "";
+    static_cast<const VxKivaBasicSuite *>(suite)->GetIndexedString(session.PluginRef(), 16000, index, buffer,
+                                                                     sizeof buffer);
+    basic->ReleaseHostSuite(kVxKivaBasicSuite, kVxKivaBasicSuiteVersion);
+    return buffer;
+}
+
+bool EndsWith(const std::string &text, const std::string &end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void ExpectStoredValues(HostAccess &access, VxRef dictionary, const Stored &expected) {
+    EXPECT_EQ(access.Integer(dictionary, "Shape"), expected.shape);
+    const std::pair<const char *, float> reals[] = {
+        {"Absolute", expected.absolute},   {"AbsWidth", expected.absWidth},   {"AbsHeight", expected.absHeight},
+        {"RelWidth", expected.relWidth},   {"RelHeight", expected.relHeight}, {"CornerRadius", expected.cornerRadius}};
+    for (const auto &entry : reals) EXPECT_EQ(Bits(access.Real(dictionary, entry.first)), Bits(entry.second)) << entry.first;
+}
+
+VxRef StoreRecord(HostAccess &access, const Stored &record) {
+    const VxRef dictionary = access.NewDictionary();
+    access.Put(dictionary, "Shape", record.shape);
+    access.Put(dictionary, "Absolute", record.absolute);
+    access.Put(dictionary, "AbsWidth", record.absWidth);
+    access.Put(dictionary, "AbsHeight", record.absHeight);
+    access.Put(dictionary, "RelWidth", record.relWidth);
+    access.Put(dictionary, "RelHeight", record.relHeight);
+    access.Put(dictionary, "CornerRadius", record.cornerRadius);
+    return dictionary;
+}
+
+class EffectParametersTest : public RealModuleTest {
+protected:
+    // Every written record carries the host's name of its kind: index 6, 8, 7 or 5 of list 16000.
+    void ExpectStored(VxRef dictionary, const Stored &expected, const char *displayName) {
+        ExpectStoredValues(*this, dictionary, expected);
+        const int32_t index = expected.shape == Rectangle          ? 6
+                              : expected.shape == RoundedRectangle ? 8
+                              : expected.shape == Ellipse          ? 7
+                                                                   : 5;
+        const std::string hostName = HostShapeString(session, index);
+        EXPECT_TRUE(EndsWith(hostName, displayName)) << hostName;
+        EXPECT_EQ(Text(dictionary, "DisplayString"), hostName);
+    }
+};
+
+using InterpolateParametersTest = EffectParametersTest;
+
+TEST_F(InterpolateParametersTest, BlendsTheTwoDictionariesIntoTheOutput) {
+    const VxRef first = StoreRecord(*this, {Rectangle, 1, 100, 40, 10, 20, 9});
+    const VxRef second = StoreRecord(*this, {Rectangle, 0, 36, 36, 18, 18, 1});
+    const VxRef output = NewDictionary();
+    ASSERT_EQ(Interpolate(first, second, output, 0.25f), 0);
+    ExpectStored(output, {Rectangle, 0.25f, 52, 37, 16, 18.5f, 3}, "Rectangle");
+    // The inputs are only read.
+    EXPECT_FALSE(Has(first, "DisplayString"));
+    EXPECT_EQ(Real(first, "AbsWidth"), 100.0f);
+}
+
+TEST_F(InterpolateParametersTest, KindsAndRadiusAcrossTheTwoSides) {
+    struct Case {
+        const char *name;
+        Stored first, second;
+        float fraction;
+        Stored expected;
+        const char *displayString;
+    };
+    const Case cases[] = {
+        {"RectangleToRounded", {Rectangle, 0, 36, 36, 18, 18, 9}, {RoundedRectangle, 0, 36, 36, 18, 18, 10}, 0.25f,
+         {RoundedRectangle, 0, 36, 36, 18, 18, 7.5f}, "Rounded Rectangle"},
+        {"RoundedToEllipse", {RoundedRectangle, 0, 36, 36, 18, 18, 10}, {Ellipse, 0, 36, 36, 18, 18, 3}, 0.25f,
+         {RoundedRectangle, 0, 36, 36, 18, 18, 2.5f}, "Rounded Rectangle"},
+        {"EllipseToRectangle", {Ellipse, 0, 36, 36, 18, 18, 8}, {Rectangle, 0, 36, 36, 18, 18, 4}, 0.75f,
+         {Ellipse, 0, 36, 36, 18, 18, 7}, "Ellipse"},
+        {"UnknownKindKeepsItsIndexName", {5, 0, 36, 36, 18, 18, 8}, {5, 1, 36, 36, 18, 18, 4}, 0.5f,
+         {5, 0.5f, 36, 36, 18, 18, 6}, "Shape"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VxRef output = NewDictionary();
+        ASSERT_EQ(Interpolate(StoreRecord(*this, c.first), StoreRecord(*this, c.second), output, c.fraction), 0);
+        ExpectStored(output, c.expected, c.displayString);
+    }
+}
+
+TEST_F(InterpolateParametersTest, AMissingSideGrowsFromZeroWithTheOtherKind) {
+    const VxRef rounded = StoreRecord(*this, {RoundedRectangle, 1, 40, 30, 8, 6, 6});
+    const VxRef output = NewDictionary();
+    ASSERT_EQ(Interpolate(0, rounded, output, 0.5f), 0);
+    ExpectStored(output, {RoundedRectangle, 1, 20, 15, 4, 3, 3}, "Rounded Rectangle");
+
+    const VxRef shrinking = NewDictionary();
+    ASSERT_EQ(Interpolate(rounded, 0, shrinking, 0.25f), 0);
+    ExpectStored(shrinking, {RoundedRectangle, 1, 10, 7.5f, 2, 1.5f, 1.5f}, "Rounded Rectangle");
+
+    // With neither side the record is the default kind and mode with zero sizes.
+    const VxRef neither = NewDictionary();
+    ASSERT_EQ(Interpolate(0, 0, neither, 0.5f), 0);
+    ExpectStored(neither, {Rectangle, 0, 0, 0, 0, 0, 0}, "Rectangle");
+}
+
+TEST_F(InterpolateParametersTest, MissingEntriesBlendFromTheirDefaults) {
+    const VxRef first = NewDictionary();
+    Put(first, "AbsWidth", 100.0f);
+    const VxRef second = NewDictionary();
+    Put(second, "Shape", int32_t{Ellipse});
+    const VxRef output = NewDictionary();
+    ASSERT_EQ(Interpolate(first, second, output, 0.25f), 0);
+    ExpectStored(output, {Rectangle, 0, 52, 36, 18, 18, 9}, "Rectangle");
+}
+
+TEST_F(InterpolateParametersTest, AFailingWriteIsReturned) {
+    const VxErr code = VX_FOURCC('w', 'r', 'i', 't');
+    host.faults().AddRule(FailNth(kVxDictionarySuite, "WriteReal", 3, code));
+    const VxRef output = NewDictionary();
+    EXPECT_EQ(Interpolate(StoreRecord(*this, {Ellipse, 0, 1, 2, 3, 4, 5}), 0, output, 0.5f), code);
+    EXPECT_TRUE(Has(output, "AbsWidth"));
+    EXPECT_FALSE(Has(output, "AbsHeight"));
+    EXPECT_FALSE(Has(output, "DisplayString"));
+}
+
+// Without memory for its two records the operation writes nothing and gives every block back.
+TEST_F(InterpolateParametersTest, RefusedRecordMemoryWritesNothing) {
+    const VxRef first = StoreRecord(*this, {Ellipse, 0, 1, 2, 3, 4, 5});
+    for (uint32_t refused : {1u, 2u}) {
+        SCOPED_TRACE(refused);
+        const size_t blocksBefore = host.blocks().Stats().liveBlocks;
+        host.faults().Clear();
+        host.faults().AddRule(FailNth("Basic Suite", "AllocateHostBlock", refused, VX_FOURCC('H', 'M', 'E', 'M')));
+        const VxRef output = NewDictionary();
+        Put(output, "Shape", int32_t{RoundedRectangle});
+        EXPECT_EQ(Interpolate(first, first, output, 0.5f), kVxErrNoMemory);
+        EXPECT_EQ(EntryCount(output), 1u);
+        EXPECT_EQ(Integer(output, "Shape"), RoundedRectangle);
+        EXPECT_EQ(host.blocks().Stats().liveBlocks, blocksBefore);
+    }
+}
+
+TEST_F(InterpolateParametersTest, RecordsAreGivenBackAfterASuccessfulBlend) {
+    const size_t blocksBefore = host.blocks().Stats().liveBlocks;
+    ASSERT_EQ(Interpolate(0, 0, NewDictionary(), 0.5f), 0);
+    EXPECT_EQ(host.blocks().Stats().liveBlocks, blocksBefore);
+}
+
+using ScaleParametersTest = EffectParametersTest;
+
+TEST_F(ScaleParametersTest, FactorOneChangesAndWritesNothing) {
+    const VxRef parameters = NewDictionary();
+    Put(parameters, "Shape", int32_t{Rectangle});
+    VxBool changed = -1;
+    EXPECT_EQ(Scale(parameters, 1.0f, &changed), 0);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(EntryCount(parameters), 1u);
+    EXPECT_EQ(host.journal().Count(kVxDictionarySuite, "WriteInteger"), 0u);
+}
+
+TEST_F(ScaleParametersTest, WritesTheScaledRecordWithDefaultsForMissingKeys) {
+    const VxRef parameters = NewDictionary();
+    Put(parameters, "Shape", int32_t{Rectangle});
+    VxBool changed = -1;
+    EXPECT_EQ(Scale(parameters, 2.0f, &changed), 0);
+    EXPECT_EQ(changed, 1);
+    ExpectStored(parameters, {Rectangle, 0, 72, 72, 36, 36, 9}, "Rectangle");
+}
+
+TEST_F(ScaleParametersTest, ClampsAndScalesTheRadiusOfARoundedRectangle) {
+    const VxRef parameters = StoreRecord(*this, {RoundedRectangle, 1, 36, 20, -9000, 1, 4});
+    VxBool changed = 0;
+    EXPECT_EQ(Scale(parameters, 1000.0f, &changed), 0);
+    EXPECT_EQ(changed, 1);
+    ExpectStored(parameters, {RoundedRectangle, 1, 16384, 16384, -16000, 1000, 4000}, "Rounded Rectangle");
+}
+
+// A write that fails half way leaves a half-scaled instance: the host is told.
+TEST_F(ScaleParametersTest, AFailingWriteIsReportedWithChangedSet) {
+    const VxRef parameters = StoreRecord(*this, {Ellipse, 0, 36, 36, 18, 18, 9});
+    const VxErr code = VX_FOURCC('w', 'r', 'i', 't');
+    host.faults().AddRule(FailNth(kVxDictionarySuite, "WriteReal", 3, code));
+    VxBool changed = 0;
+    EXPECT_EQ(Scale(parameters, 2.0f, &changed), code);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(Real(parameters, "AbsWidth"), 72.0f);
+    EXPECT_EQ(Real(parameters, "AbsHeight"), 36.0f);
+}
+
+}  // namespace
+}  // namespace effect_test
