@@ -1,14 +1,29 @@
-// Until the document serves parameter contexts, both answer that they are not implemented.
+// The parameter-context operations, served by the document's live-effect instances.
 #include "suites/parameter_context_requests.h"
 
+#include "core/host.h"
 #include "core/host_codes.h"
+#include "document/live_effect_instances.h"
 
 namespace vx {
 
-VxErr ServeMenuItemOfContext(HostCall &call, VxParameterContext, VxMenuItemRef *) {
-    return call.Finish(kHostErrNotImplemented);
+VxErr ServeMenuItemOfContext(HostCall &call, VxParameterContext context, VxMenuItemRef *item) {
+    if (!item) return call.Misuse(kHostErrBadArgument, "item is null");
+    VxMenuItemRef found = 0;
+    Status status = Host::Current().Get<LiveEffectInstances>().MenuItemOfContext(context, &found);
+    if (!status.ok()) return call.Misuse(status.code, status.problem);
+    *item = found;
+    call.Note(DescribeRef(found));
+    return call.Finish(0);
 }
 
-VxErr ServeApplyParameterChange(HostCall &call, VxParameterContext) { return call.Finish(kHostErrNotImplemented); }
+VxErr ServeApplyParameterChange(HostCall &call, VxParameterContext context) {
+    VxErr goLiveCode = 0;
+    Status status = Host::Current().Get<LiveEffectInstances>().ApplyParameterChange(context, &goLiveCode);
+    if (!status.ok()) return call.Misuse(status.code, status.problem);
+    // The change was taken up; a failed recomputation is still this request's answer.
+    if (goLiveCode != 0) call.Note("Go Live answered " + CodeText(goLiveCode));
+    return call.Finish(goLiveCode);
+}
 
 }  // namespace vx

@@ -1,0 +1,323 @@
+// Live-effect instances driven through the real module: Go Live results
+// kept or refused, scaling with Scale Parameters or "ScaleFactorString",
+// blends through Interpolate Parameters, and parameter contexts.
+#include <cmath>
+#include <cstring>
+
+#include "core/host_codes.h"
+#include "document/json_report.h"
+#include "host/live_effect_suite.h"
+#include "live_effect_fixture.h"
+
+namespace {
+
+constexpr VxErr kTestFault = VX_FOURCC('T', 'E', 'S', 'T');
+
+TEST_F(LiveEffectTest, GoLiveResultIsKeptAndTheSourceIsUntouched) {
+    VxArtRef art = Rectangle(0, 0, 100, 50, "r1");
+    uint32_t id = Attach(art);
+    SetInteger(Instance(id).parameters, "Shape", 0);
+
+    ASSERT_EQ(instances().GoLive(session, id), 0);
+    EXPECT_EQ(ResultPoints(id), (Points{{-18, -18}, {118, -18}, {118, 68}, {-18, 68}}));
+    // The module worked on a copy: the source still has its own anchors and is not drawn.
+    EXPECT_EQ(Instance(id).source, art);
+    EXPECT_EQ(doc().FindArt(art)->anchors[1].p.x, 100.0f);
+    EXPECT_NE(doc().TopOf(art), doc().Root());
+    // The result is drawn in the source's old place, inside the instance's display group.
+    VxArtRef parent = doc().FindArt(Instance(id).result)->parent;
+    EXPECT_EQ(parent, Instance(id).display);
+    EXPECT_EQ(doc().FindArt(doc().Root())->children, std::vector<VxArtRef>{Instance(id).display});
+    EXPECT_TRUE(instances().Reports().empty());
+}
+
+TEST_F(LiveEffectTest, RerunReplacesThePreviousResultAndLeavesNoWorkingCopies) {
+    uint32_t id = Attach(Rectangle(0, 0, 100, 50));
+    SetInteger(Instance(id).parameters, "Shape", 0);
+    ASSERT_EQ(instances().GoLive(session, id), 0);
+    VxArtRef first = Instance(id).result;
+    size_t live = doc().LiveArtCount();
+    SetInteger(Instance(id).parameters, "Shape", 2);
+    ASSERT_EQ(instances().GoLive(session, id), 0);
+    EXPECT_FALSE(doc().IsLive(first));
+    EXPECT_EQ(doc().LiveArtCount(), live);
+    EXPECT_EQ(doc().FindArt(Instance(id).display)->children, std::vector<VxArtRef>{Instance(id).result});
+}
+
+struct FailureCase {
+    const char *name;
+    const char *suite;      // fault injected into this operation; null: none
+    const char *operation;
+    int32_t shape;          // the kind written before the failing run
+    VxErr expected;
+};
+
+class FailingGoLiveTest : public LiveEffectTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailingGoLiveTest, KeepsThePreviousResultAndReportsTheInstanceAndCode) {
+    const FailureCase &c = GetParam();
+    uint32_t id = Attach(Rectangle(0, 0, 100, 50, "r1"));
+    SetInteger(Instance(id).parameters, "Shape", 0);
+    ASSERT_EQ(instances().GoLive(session, id), 0);
+    const VxArtRef kept = Instance(id).result;
+    const Points keptPoints = ResultPoints(id);
+
+    SetInteger(Instance(id).parameters, "Shape", c.shape);
+    if (c.suite) {
+        vx::FaultRule rule;
+        rule.suite = c.suite;
+        rule.operation = c.operation;
+        rule.code = kTestFault;
+        host.faults().AddRule(rule);
+    }
+    EXPECT_EQ(instances().GoLive(session, id), c.expected);
+    host.faults().Clear();
+
+    EXPECT_EQ(Instance(id).result, kept);
+    EXPECT_TRUE(doc().IsLive(kept));
+    EXPECT_EQ(ResultPoints(id), keptPoints);
+    EXPECT_EQ(Instance(id).lastCode, c.expected);
+    ASSERT_EQ(instances().Reports().size(), 1u);
+    const std::string &report = instances().Reports()[0];
+    EXPECT_NE(report.find("instance 1 (r1)"), std::string::npos) << report;
+    EXPECT_NE(report.find(vx::CodeText(c.expected)), std::string::npos) << report;
+    EXPECT_NE(report.find("previous result stays"), std::string::npos) << report;
+    // Nothing of the failed run is left behind in the display group.
+    EXPECT_EQ(doc().FindArt(Instance(id).display)->children, std::vector<VxArtRef>{kept});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailingGoLiveTest,
+    ::testing::Values(FailureCase{"SetPathSegments", kVxPathSuite, "SetPathSegments", 0, kTestFault},
+                      FailureCase{"NewArt", kVxArtSuite, "NewArt", 2, kTestFault},
+                      FailureCase{"GetArtBounds", kVxArtSuite, "GetArtBounds", 1, kTestFault},
+                      FailureCase{"UnknownShape", nullptr, nullptr, 3, kVxErrBadParameter}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LiveEffectTest, AFirstGoLiveThatFailsLeavesNoResult) {
+    uint32_t id = Attach(Rectangle(0, 0, 10, 10, "r1"));
+    SetInteger(Instance(id).parameters, "Shape", 7);
+    EXPECT_EQ(instances().GoLive(session, id), kVxErrBadParameter);
+    EXPECT_EQ(Instance(id).result, 0u);
+    EXPECT_TRUE(doc().FindArt(Instance(id).display)->children.empty());
+    ASSERT_EQ(instances().Reports().size(), 1u);
+    EXPECT_NE(instances().Reports()[0].find("no result yet"), std::string::npos);
+    nlohmann::json object = vx::BuildReport(doc(), store(), instances())["objects"][0];
+    EXPECT_EQ(object["code"], kVxErrBadParameter);
+    EXPECT_TRUE(object["result"].is_null());
+}
+
+TEST_F(LiveEffectTest, AttachRefusesArtOutsideTheDrawingOrAlreadyCarryingAnEffect) {
+    uint32_t id = Attach(Rectangle(0, 0, 10, 10));
+    uint32_t other = 0;
+    EXPECT_EQ(instances().Attach(Instance(id).source, effect, &other).code, vx::kHostErrBadArgument);
+    EXPECT_EQ(instances().Attach(Instance(id).display, effect, &other).code, vx::kHostErrBadArgument);
+    EXPECT_EQ(instances().Attach(doc().Root(), effect, &other).code, vx::kHostErrBadArgument);
+    EXPECT_EQ(other, 0u);
+}
+
+// Scaling with Scale Parameters and scaling that only records "ScaleFactorString" must draw the same outline.
+struct ScaleCase {
+    const char *name;
+    bool scaleParameters;
+    float expectedAbsWidth;    // in the parameters after scaling
+    float expectedScaleFactor; // in the instance info; NaN for none
+};
+
+class ScaleTest : public LiveEffectTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(ScaleTest, ScalesSourceAndStrokeAndTheOutlineFollows) {
+    const ScaleCase &c = GetParam();
+    VxPaint paint = vx::Document::NoPaint();
+    paint.strokeOn = 1;
+    paint.stroke.kind = kVxColorGray;
+    paint.strokeWidth = 3;
+    VxArtStyleRef shared = doc().NewStyle(paint);
+    VxArtRef neighbour = Rectangle(500, 500, 510, 510, "n", shared);
+    uint32_t id = Attach(Rectangle(0, 0, 100, 50, "r1", shared));
+    SetInteger(Instance(id).parameters, "Shape", 0);
+    ASSERT_EQ(instances().GoLive(session, id), 0);
+
+    vx::ScaleOptions options;
+    options.scaleParameters = c.scaleParameters;
+    ASSERT_EQ(instances().Scale(session, id, 2.0f, options), 0);
+
+    // About the centre (50, 25): the source now spans -50..150 by -25..75.
+    VxRect source{};
+    ASSERT_TRUE(doc().Bounds(Instance(id).source, &source).ok());
+    EXPECT_EQ(source.left, -50.0f);
+    EXPECT_EQ(source.right, 150.0f);
+    EXPECT_EQ(source.bottom, -25.0f);
+    EXPECT_EQ(source.top, 75.0f);
+    EXPECT_EQ(doc().FindStyle(doc().FindArt(Instance(id).source)->style)->paint.strokeWidth, 6.0f);
+    EXPECT_EQ(doc().FindStyle(doc().FindArt(neighbour)->style)->paint.strokeWidth, 3.0f);  // shared style untouched
+
+    const float absWidth = Real(Instance(id).parameters, "AbsWidth");
+    if (std::isnan(c.expectedAbsWidth)) {
+        EXPECT_TRUE(std::isnan(absWidth));
+    } else {
+        EXPECT_EQ(absWidth, c.expectedAbsWidth);
+    }
+    const float factor = Real(Instance(id).instanceInfo, "ScaleFactorString");
+    if (std::isnan(c.expectedScaleFactor)) {
+        EXPECT_TRUE(std::isnan(factor));
+    } else {
+        EXPECT_EQ(factor, c.expectedScaleFactor);
+    }
+    // Widened by 2 x 36 on each axis, whichever way the scale reached the effect (never twice).
+    EXPECT_EQ(ResultPoints(id), (Points{{-86, -61}, {186, -61}, {186, 111}, {-86, 111}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ScaleTest,
+                         ::testing::Values(ScaleCase{"WithScaleParameters", true, 72.0f, NAN},
+                                           ScaleCase{"WithScaleFactorString", false, NAN, 2.0f}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LiveEffectTest, UnabsorbedScalesMultiply) {
+    uint32_t id = Attach(Rectangle(0, 0, 100, 50));
+    SetInteger(Instance(id).parameters, "Shape", 0);
+    vx::ScaleOptions options;
+    options.scaleParameters = false;
+    ASSERT_EQ(instances().Scale(session, id, 2.0f, options), 0);
+    ASSERT_EQ(instances().Scale(session, id, 1.5f, options), 0);
+    EXPECT_EQ(Real(Instance(id).instanceInfo, "ScaleFactorString"), 3.0f);
+    EXPECT_EQ(instances().Scale(session, id, 0.0f, options), vx::kHostErrBadArgument);
+    EXPECT_EQ(Real(Instance(id).instanceInfo, "ScaleFactorString"), 3.0f);
+}
+
+TEST_F(LiveEffectTest, ScaleParametersIsSentWithTheFactor) {
+    uint32_t id = Attach(Rectangle(0, 0, 100, 50));
+    SetInteger(Instance(id).parameters, "Shape", 1);
+    SetReal(Instance(id).parameters, "CornerRadius", 4.0f);
+    size_t before = host.journal().Count("Module", "main");
+    ASSERT_EQ(instances().Scale(session, id, 0.5f), 0);
+    EXPECT_EQ(host.journal().Count("Module", "main"), before + 2);  // Scale Parameters, then Go Live
+    EXPECT_EQ(Real(Instance(id).parameters, "CornerRadius"), 2.0f);
+    EXPECT_EQ(Real(Instance(id).parameters, "RelWidth"), 9.0f);
+}
+
+TEST_F(LiveEffectTest, BlendStepsTakeInterpolatedParametersAndBlendedSources) {
+    uint32_t a = Attach(Rectangle(0, 0, 100, 50, "a"));
+    uint32_t b = Attach(Rectangle(200, 0, 300, 50, "b"));
+    for (auto [id, width] : {std::pair{a, 36.0f}, std::pair{b, 100.0f}}) {
+        SetInteger(Instance(id).parameters, "Shape", 0);
+        SetReal(Instance(id).parameters, "Absolute", 1.0f);
+        SetReal(Instance(id).parameters, "AbsWidth", width);
+        SetReal(Instance(id).parameters, "AbsHeight", 20.0f);
+    }
+    std::vector<uint32_t> steps;
+    ASSERT_EQ(instances().Blend(session, a, b, 3, &steps), 0);
+    ASSERT_EQ(steps.size(), 3u);
+    const float expectedWidth[] = {52, 68, 84};  // 36 + (100 - 36) * k / 4
+    for (size_t k = 0; k < steps.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k + 1));
+        const vx::LiveEffectInstance &step = Instance(steps[k]);
+        EXPECT_EQ(Real(step.parameters, "AbsWidth"), expectedWidth[k]);
+        const float centre = 50.0f + 200.0f * float(k + 1) / 4.0f;
+        const float half = expectedWidth[k] / 2;
+        EXPECT_EQ(ResultPoints(steps[k]), (Points{{centre - half, 15}, {centre + half, 15}, {centre + half, 35},
+                                                  {centre - half, 35}}));
+    }
+    // The steps are drawn between the two, in order.
+    std::vector<VxArtRef> expectedOrder = {Instance(a).display, Instance(steps[0]).display,
+                                           Instance(steps[1]).display, Instance(steps[2]).display,
+                                           Instance(b).display};
+    EXPECT_EQ(doc().FindArt(doc().Root())->children, expectedOrder);
+}
+
+TEST_F(LiveEffectTest, BlendOfDifferentStructuresUsesBlendedBounds) {
+    VxArtRef group = doc().AddGroup(0, "g");
+    doc().AddPath(group, {Corner(0, 0), Corner(100, 0), Corner(100, 100)}, true);
+    uint32_t a = Attach(group);
+    uint32_t b = Attach(Rectangle(200, 50, 400, 150, "b"));
+    std::vector<uint32_t> steps;
+    ASSERT_EQ(instances().Blend(session, a, b, 1, &steps), 0);
+    const vx::Art *source = doc().FindArt(Instance(steps[0]).source);
+    ASSERT_EQ(source->type, vx::ArtType::Path);
+    EXPECT_TRUE(source->closed);
+    ASSERT_EQ(source->anchors.size(), 4u);
+    EXPECT_EQ(source->anchors[0].p.x, 100.0f);  // left halfway from 0 to 200
+    EXPECT_EQ(source->anchors[0].p.y, 25.0f);   // bottom halfway from 0 to 50
+    EXPECT_EQ(source->anchors[2].p.x, 250.0f);
+    EXPECT_EQ(source->anchors[2].p.y, 125.0f);
+}
+
+TEST_F(LiveEffectTest, BlendRefusesNonsense) {
+    uint32_t a = Attach(Rectangle(0, 0, 1, 1));
+    EXPECT_EQ(instances().Blend(session, a, a, 2, nullptr), vx::kHostErrBadArgument);
+    EXPECT_EQ(instances().Blend(session, a, 99, 2, nullptr), vx::kHostErrBadArgument);
+    uint32_t b = Attach(Rectangle(5, 5, 6, 6));
+    EXPECT_EQ(instances().Blend(session, a, b, 0, nullptr), vx::kHostErrBadArgument);
+    EXPECT_EQ(instances().All().size(), 2u);
+}
+
+TEST_F(LiveEffectTest, ParameterContextKnowsItsMenuItemAndApplyRerunsGoLive) {
+    auto *suite = static_cast<const VxLiveEffectSuite *>(
+        host.suites().Table(kVxLiveEffectSuite, kVxLiveEffectSuiteVersion));
+    ASSERT_NE(suite, nullptr);
+    uint32_t id = Attach(Rectangle(0, 0, 100, 50));
+    SetInteger(Instance(id).parameters, "Shape", 0);
+    ASSERT_EQ(instances().GoLive(session, id), 0);
+
+    VxParameterContext context = instances().NewParameterContext(session, id, menuItems[2]);
+    VxMenuItemRef item = 0;
+    ASSERT_EQ(suite->MenuItemOfContext(context, &item), 0);
+    EXPECT_EQ(item, menuItems[2]);
+
+    SetInteger(Instance(id).parameters, "Shape", 2);
+    ASSERT_EQ(suite->ApplyParameterChange(context), 0);
+    EXPECT_EQ(instances().AppliedChanges(), 1);
+    const vx::Art *result = doc().FindArt(Instance(id).result);
+    ASSERT_EQ(result->anchors.size(), 4u);
+    EXPECT_EQ(result->anchors[0].corner, 0);  // an ellipse now
+
+    // A failing recomputation is the answer of the request.
+    SetInteger(Instance(id).parameters, "Shape", 9);
+    EXPECT_EQ(suite->ApplyParameterChange(context), kVxErrBadParameter);
+
+    instances().DisposeParameterContext(context);
+    EXPECT_EQ(suite->MenuItemOfContext(context, &item), vx::kHostErrStaleReference);
+    EXPECT_EQ(suite->ApplyParameterChange(context), vx::kHostErrStaleReference);
+    EXPECT_EQ(suite->MenuItemOfContext(0, &item), vx::kHostErrBadReference);
+}
+
+TEST_F(LiveEffectTest, ReportDescribesEachInstanceInDocumentCoordinates) {
+    VxPaint paint = vx::Document::NoPaint();
+    paint.fillOn = 1;
+    paint.fill.kind = kVxColorRGB;
+    uint32_t id = Attach(Rectangle(0, 0, 100, 50, "r1", doc().NewStyle(paint)));
+    SetInteger(Instance(id).parameters, "Shape", 0);
+    SetReal(Instance(id).parameters, "RelWidth", 0.1f);
+    ASSERT_EQ(instances().GoLive(session, id), 0);
+
+    nlohmann::json report = nlohmann::json::parse(vx::ReportText(vx::BuildReport(doc(), store(), instances())));
+    ASSERT_EQ(report["objects"].size(), 1u);
+    const nlohmann::json &object = report["objects"][0];
+    EXPECT_EQ(object["id"], "r1");
+    EXPECT_EQ(object["code"], 0);
+    EXPECT_EQ(object["input"], (nlohmann::json{{"left", 0.0}, {"top", 50.0}, {"right", 100.0}, {"bottom", 0.0}}));
+    EXPECT_EQ(object["params"]["Shape"], 0);
+    EXPECT_EQ(object["params"]["RelWidth"].get<float>(), 0.1f);
+    const nlohmann::json &result = object["result"];
+    EXPECT_EQ(result["type"], "path");
+    EXPECT_EQ(result["closed"], true);
+    EXPECT_EQ(result["painted"], true);
+    ASSERT_EQ(result["anchors"].size(), 4u);
+    // 100 + 2 x 0.1 wide, centred on 50: the corners are float sums the module made.
+    const float left = Instance(id).result ? doc().FindArt(Instance(id).result)->anchors[0].p.x : 0;
+    EXPECT_EQ(result["anchors"][0]["p"][0].get<float>(), left);
+    EXPECT_EQ(result["anchors"][0]["corner"], true);
+}
+
+TEST(FloatJson, EveryFloatReadsBackBitForBit) {
+    const float values[] = {0.1f, 1.0f / 3.0f, 16384.0f, -0.001f, 1e-30f, 3.4e38f, -0.0f, 27.614238739013672f};
+    for (float value : values) {
+        const std::string text = vx::FloatJson(value).dump();
+        const float back = nlohmann::json::parse(text).get<float>();
+        EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0) << text;
+        EXPECT_LE(text.size(), 16u) << text;  // no 17-digit double noise
+    }
+    EXPECT_TRUE(vx::FloatJson(NAN).is_null());
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+#include "document/live_effect_instances.h"
+
+#include <cmath>
+
+#include "core/host_codes.h"
+#include "document/art_geometry.h"
+#include "host/message.h"
+#include "loader/plugin_session.h"
+
+namespace vx {
+
+const char kScaleFactorKey[] = "ScaleFactorString";
+
+namespace {
+
+const char kCaller[] = "VX Live Effect";
+
+std::string Label(const LiveEffectInstance &instance) {
+    return "instance " + std::to_string(instance.id) + " (" + instance.name + ")";
+}
+
+}  // namespace
+
+void LiveEffectInstances::Report(const LiveEffectInstance &instance, std::string what) {
+    reports_.push_back(Label(instance) + ": " + std::move(what));
+}
+
+Status LiveEffectInstances::CheckInstance(uint32_t id, LiveEffectInstance **instance) {
+    LiveEffectInstance *found = Find(id);
+    if (!found) return Status::Fail(kHostErrBadArgument, "there is no live-effect instance " + std::to_string(id));
+    Document &doc = Host::Current().Get<Document>();
+    if (!doc.IsLive(found->display) || !doc.IsLive(found->source))
+        return Status::Fail(kHostErrStaleReference,
+                            Label(*found) + " has lost its " + (doc.IsLive(found->display) ? "source" : "display group"));
+    *instance = found;
+    return Status::Ok();
+}
+
+Status LiveEffectInstances::Attach(VxArtRef art, VxLiveEffectRef effect, uint32_t *id) {
+    Host &host = Host::Current();
+    Document &doc = host.Get<Document>();
+    Status status;
+    const Art *object = doc.FindArt(art, &status);
+    if (!object) return status;
+    if (art == doc.Root() || doc.TopOf(art) != doc.Root())
+        return Status::Fail(kHostErrBadArgument, DescribeRef(art) + " is not artwork of the drawing");
+    for (VxArtRef up = art; up != 0; up = doc.FindArt(up)->parent)
+        if (doc.FindArt(up)->liveEffectInstance != 0)
+            return Status::Fail(kHostErrBadArgument, DescribeRef(art) + " already shows a live-effect result");
+
+    auto instance = std::make_unique<LiveEffectInstance>();
+    instance->id = uint32_t(instances_.size() + 1);
+    instance->name = object->name.empty() ? "instance " + std::to_string(instance->id) : object->name;
+    instance->effect = effect;
+    status = doc.NewArt(ArtType::Group, Placement::Below, art, &instance->display);
+    if (!status.ok()) return status;
+    Art &display = *doc.FindArtMutable(instance->display);
+    display.liveEffectInstance = instance->id;
+    display.name = object->name;
+    instance->sourceHolder = doc.NewDetachedGroup();
+    doc.Reorder(art, Placement::InsideOnTop, instance->sourceHolder);
+    instance->source = art;
+    DictionaryStore &store = host.Get<DictionaryStore>();
+    instance->parameters = store.NewDictionary(Label(*instance) + " parameters");
+    instance->instanceInfo = store.NewDictionary(Label(*instance) + " instance info");
+    *id = instance->id;
+    instances_.push_back(std::move(instance));
+    return Status::Ok();
+}
+
+Status LiveEffectInstances::Remove(uint32_t id) {
+    LiveEffectInstance *instance = Find(id);
+    if (!instance) return Status::Fail(kHostErrBadArgument, "there is no live-effect instance " + std::to_string(id));
+    Host &host = Host::Current();
+    Document &doc = host.Get<Document>();
+    if (doc.IsLive(instance->display)) doc.Dispose(instance->display);
+    if (doc.IsLive(instance->sourceHolder)) doc.Dispose(instance->sourceHolder);
+    host.Get<DictionaryStore>().Dispose(instance->parameters);
+    host.Get<DictionaryStore>().Dispose(instance->instanceInfo);
+    instances_[id - 1].reset();
+    return Status::Ok();
+}
+
+LiveEffectInstance *LiveEffectInstances::Find(uint32_t id) {
+    return (id == 0 || id > instances_.size()) ? nullptr : instances_[id - 1].get();
+}
+
+const LiveEffectInstance *LiveEffectInstances::Find(uint32_t id) const {
+    return (id == 0 || id > instances_.size()) ? nullptr : instances_[id - 1].get();
+}
+
+const LiveEffectInstance *LiveEffectInstances::FindByDisplay(VxArtRef art) const {
+    for (const auto &instance : instances_)
+        if (instance && instance->display == art) return instance.get();
+    return nullptr;
+}
+
+std::vector<const LiveEffectInstance *> LiveEffectInstances::All() const {
+    std::vector<const LiveEffectInstance *> all;
+    for (const auto &instance : instances_)
+        if (instance) all.push_back(instance.get());
+    return all;
+}
+
+VxErr LiveEffectInstances::GoLive(ModuleSession &session, uint32_t id) {
+    LiveEffectInstance *instance = nullptr;
+    Status status = CheckInstance(id, &instance);
+    if (!status.ok()) {
+        reports_.push_back(status.problem);
+        return status.code;
+    }
+    Host &host = session.host();
+    Document &doc = host.Get<Document>();
+    const VxArtRef working = doc.NewDetachedGroup();
+    VxArtRef copy = 0;
+    status = doc.Copy(instance->source, Placement::InsideOnTop, working, &copy);
+    if (!status.ok()) {
+        doc.Dispose(working);
+        Report(*instance, "its source could not be copied: " + status.problem);
+        return status.code;
+    }
+
+    VxGoLiveMessage message{};
+    message.effect = instance->effect;
+    message.parameters = instance->parameters;
+    message.instanceInfo = instance->instanceInfo;
+    message.art = copy;
+    const VxErr code = session.Send(kCaller, "VX Live Effect Go Live", &message.d);
+    instance->ran = true;
+    instance->lastCode = code;
+
+    VxErr refused = 0;
+    std::string why;
+    if (code != 0) {
+        refused = code;
+        why = "Go Live answered " + CodeText(code);
+    } else if (!doc.IsLive(message.art)) {
+        doc.FindArt(message.art, &status);
+        refused = status.code;
+        why = "Go Live handed back " + DescribeRef(message.art) + ", which is not live art";
+    } else if (message.art == working || !doc.IsLive(working) || !doc.IsWithin(message.art, working)) {
+        refused = kHostErrBadReference;
+        why = "Go Live handed back " + DescribeRef(message.art) + ", which is not in the artwork it was given";
+    }
+    if (refused != 0) {
+        instance->lastCode = refused;
+        if (doc.IsLive(working)) doc.Dispose(working);
+        Report(*instance, why + (instance->result ? "; the previous result stays" : "; there is no result yet"));
+        return refused;
+    }
+
+    // Take the result: it replaces whatever the display group showed.
+    const std::vector<VxArtRef> shown = doc.FindArt(instance->display)->children;
+    for (VxArtRef old : shown) doc.Dispose(old);
+    doc.Reorder(message.art, Placement::InsideOnTop, instance->display);
+    doc.Dispose(working);
+    instance->result = message.art;
+    if (const Dictionary *parameters = host.Get<DictionaryStore>().Find(instance->parameters))
+        instance->parametersAtLastGoLive = parameters->entries;
+    return 0;
+}
+
+VxErr LiveEffectInstances::Scale(ModuleSession &session, uint32_t id, float factor, const ScaleOptions &options) {
+    LiveEffectInstance *instance = nullptr;
+    Status status = CheckInstance(id, &instance);
+    if (!status.ok()) {
+        reports_.push_back(status.problem);
+        return status.code;
+    }
+    if (!std::isfinite(factor) || factor == 0.0f) {
+        Report(*instance, "cannot scale by " + std::to_string(factor));
+        return kHostErrBadArgument;
+    }
+    Host &host = session.host();
+    Document &doc = host.Get<Document>();
+    VxPoint centre = options.point;
+    if (!options.aboutPoint) {
+        VxRect bounds{};
+        doc.Bounds(instance->source, &bounds);
+        centre = bounds.left > bounds.right
+                     ? VxPoint{0, 0}
+                     : VxPoint{float((double(bounds.left) + bounds.right) * 0.5),
+                               float((double(bounds.top) + bounds.bottom) * 0.5)};
+    }
+    ScaleSubtree(doc, instance->source, factor, centre);
+
+    VxErr first = 0;
+    bool absorbed = factor == 1.0f;
+    if (options.scaleParameters && factor != 1.0f) {
+        VxScaleParametersMessage message{};
+        message.effect = instance->effect;
+        message.parameters = instance->parameters;
+        message.scaleFactor = factor;
+        const VxErr code = session.Send(kCaller, "VX Live Effect Scale Parameters", &message.d);
+        absorbed = code == 0 && message.changed != 0;
+        if (code != 0) {
+            first = code;
+            Report(*instance, "Scale Parameters answered " + CodeText(code) + "; the scale is kept in " +
+                                  kScaleFactorKey);
+        }
+    }
+    if (!absorbed) {
+        // The parameters did not take the scale up, so Go Live must apply it: the factors multiply.
+        DictionaryStore &store = host.Get<DictionaryStore>();
+        const VxRef key = store.KeyForName(kScaleFactorKey);
+        DictionaryValue held = 1.0f;
+        store.Read(instance->instanceInfo, key, EntryType::Real, &held);
+        store.Write(instance->instanceInfo, key, float(double(std::get<float>(held)) * factor));
+    }
+    const VxErr code = GoLive(session, id);
+    return first != 0 ? first : code;
+}
+
+VxErr LiveEffectInstances::Blend(ModuleSession &session, uint32_t from, uint32_t to, int steps,
+                                 std::vector<uint32_t> *made) {
+    LiveEffectInstance *a = nullptr, *b = nullptr;
+    Status status = CheckInstance(from, &a);
+    if (status.ok()) status = CheckInstance(to, &b);
+    if (status.ok() && from == to) status = Status::Fail(kHostErrBadArgument, "cannot blend an instance with itself");
+    if (status.ok() && (steps < 1 || steps > 10000))
+        status = Status::Fail(kHostErrBadArgument, "blend steps " + std::to_string(steps) + " is outside 1 to 10000");
+    if (!status.ok()) {
+        reports_.push_back(status.problem);
+        return status.code;
+    }
+    Host &host = session.host();
+    Document &doc = host.Get<Document>();
+    DictionaryStore &store = host.Get<DictionaryStore>();
+    const VxRef scaleKey = store.KeyForName(kScaleFactorKey);
+    VxErr first = 0;
+    // a and b stay valid while steps are attached: instances are held by pointer.
+    VxArtRef previous = a->display;
+    for (int k = 1; k <= steps; ++k) {
+        const double s = double(k) / double(steps + 1);
+        const VxArtRef parent = doc.FindArt(previous)->parent;
+        VxArtRef source = 0;
+        status = BlendSubtrees(doc, a->source, b->source, s, parent, &source);
+        if (!status.ok()) {
+            reports_.push_back(status.problem);
+            return status.code;
+        }
+        doc.Reorder(source, Placement::Above, previous);
+        doc.FindArtMutable(source)->name = a->name + "-blend-" + std::to_string(k);
+        uint32_t id = 0;
+        status = Attach(source, a->effect, &id);
+        if (!status.ok()) {
+            reports_.push_back(status.problem);
+            return status.code;
+        }
+        LiveEffectInstance &step = *Find(id);
+        if (made) made->push_back(id);
+
+        VxInterpolateParametersMessage message{};
+        message.effect = a->effect;
+        message.firstParameters = a->parameters;
+        message.secondParameters = b->parameters;
+        message.outputParameters = step.parameters;
+        message.fraction = float(1.0 - s);  // the weight of the first instance's parameters
+        const VxErr code = session.Send(kCaller, "VX Live Effect Interpolate Parameters", &message.d);
+        if (code != 0) {
+            if (first == 0) first = code;
+            Report(step, "Interpolate Parameters answered " + CodeText(code));
+        }
+        // A scale neither side's parameters took up carries over, blended.
+        DictionaryValue fa = 1.0f, fb = 1.0f;
+        const bool hasA = store.Read(a->instanceInfo, scaleKey, EntryType::Real, &fa).ok();
+        const bool hasB = store.Read(b->instanceInfo, scaleKey, EntryType::Real, &fb).ok();
+        if (hasA || hasB) {
+            const double x = std::get<float>(fa), y = std::get<float>(fb);
+            store.Write(step.instanceInfo, scaleKey, float(x + (y - x) * s));
+        }
+        const VxErr live = GoLive(session, id);
+        if (first == 0) first = live;
+        previous = step.display;
+    }
+    return first;
+}
+
+VxParameterContext LiveEffectInstances::NewParameterContext(ModuleSession &session, uint32_t id,
+                                                           VxMenuItemRef menuItem) {
+    auto context = std::make_unique<ParameterContext>();
+    context->instance = id;
+    context->menuItem = menuItem;
+    context->session = &session;
+    return contexts_.Add(std::move(context));
+}
+
+void LiveEffectInstances::DisposeParameterContext(VxParameterContext context) { contexts_.Remove(context); }
+
+Status LiveEffectInstances::MenuItemOfContext(VxParameterContext context, VxMenuItemRef *item) const {
+    auto found = contexts_.Find(context);
+    if (!found.object) return Status::Fail(found.error, found.problem);
+    *item = found.object->menuItem;
+    return Status::Ok();
+}
+
+Status LiveEffectInstances::ApplyParameterChange(VxParameterContext context, VxErr *goLiveCode) {
+    auto found = contexts_.Find(context);
+    if (!found.object) return Status::Fail(found.error, found.problem);
+    ParameterContext ctx = *found.object;
+    LiveEffectInstance *instance = nullptr;
+    Status status = CheckInstance(ctx.instance, &instance);
+    if (!status.ok()) return status;
+    ++appliedChanges_;
+    *goLiveCode = GoLive(*ctx.session, ctx.instance);
+    return Status::Ok();
+}
+
+VxErr LiveEffectInstances::EditParameters(ModuleSession &session, uint32_t id, VxMenuItemRef menuItem,
+                                          bool allowPreview) {
+    LiveEffectInstance *instance = nullptr;
+    Status status = CheckInstance(id, &instance);
+    if (!status.ok()) {
+        reports_.push_back(status.problem);
+        return status.code;
+    }
+    DictionaryStore &store = session.host().Get<DictionaryStore>();
+    const std::map<std::string, DictionaryValue> before = store.Find(instance->parameters)->entries;
+
+    const VxParameterContext context = NewParameterContext(session, id, menuItem);
+    VxEditParametersMessage message{};
+    message.effect = instance->effect;
+    message.parameters = instance->parameters;
+    message.context = context;
+    message.allowPreview = allowPreview ? 1 : 0;
+    const VxErr code = session.Send(kCaller, "VX Live Effect Edit Parameters", &message.d);
+    DisposeParameterContext(context);
+
+    instance = Find(id);
+    Dictionary *parameters = instance ? store.Find(instance->parameters) : nullptr;
+    if (!parameters) return code;
+    if (code != 0) parameters->entries = before;  // Cancel takes back what previews wrote
+    const bool current = instance->ran && parameters->entries == instance->parametersAtLastGoLive;
+    if (current || (code != 0 && !instance->ran)) return code;
+    const VxErr live = GoLive(session, id);
+    return code != 0 ? code : live;
+}
+
+}  // namespace vx

@@ -1,0 +1,117 @@
+// Live-effect instances: artwork that carries an effect. The host keeps each
+// instance's source artwork (not drawn), its parameter dictionary and its
+// instance-info dictionary; a group in the drawing shows the latest result.
+//
+// Go Live hands the module a copy of the source in a working group of its
+// own, so the module can never damage the source, and a result is taken only
+// when it is a live art inside that working group. Anything else (an error,
+// a stale or foreign result) leaves the previous result drawn and is
+// reported with the instance's name and the code.
+//
+// Parameter contexts tie an Edit Parameters request to its instance and to
+// the menu item it was invoked through; ApplyParameterChange re-runs Go Live
+// at once, as a host does while a dialog previews.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/handle_table.h"
+#include "core/host.h"
+#include "document/dictionary_store.h"
+#include "document/document.h"
+#include "document/status.h"
+#include "host/live_effect_suite.h"
+
+namespace vx {
+
+class ModuleSession;
+
+struct LiveEffectInstance {
+    uint32_t id = 0;                // 1, 2, ... in order of attachment
+    std::string name;               // the source art's name when it had one, else "instance <id>"
+    VxLiveEffectRef effect = 0;     // handed to the module in every message
+    VxArtRef display = 0;           // group in the drawing that holds the result
+    VxArtRef sourceHolder = 0;      // detached group holding the source
+    VxArtRef source = 0;            // the artwork the effect is computed from
+    VxRef parameters = 0;           // parameter dictionary
+    VxRef instanceInfo = 0;         // instance-info dictionary ("ScaleFactorString")
+    VxArtRef result = 0;            // the result drawn now; 0 before the first good Go Live
+    VxErr lastCode = 0;             // code of the last Go Live (0 also before any)
+    bool ran = false;               // Go Live has been sent at least once
+    std::map<std::string, DictionaryValue> parametersAtLastGoLive;
+};
+
+struct ScaleOptions {
+    // Send Scale Parameters so the effect's sizes follow the artwork. When
+    // off (or the module does not take the scale up), the factor is kept in
+    // "ScaleFactorString" instead, so Go Live scales the sizes itself.
+    bool scaleParameters = true;
+    // Scale about this point instead of the centre of the source's bounds.
+    bool aboutPoint = false;
+    VxPoint point{0, 0};
+};
+
+class LiveEffectInstances : public HostService {
+public:
+    // Attaches effect to art (in the drawing): the art becomes the source,
+    // and a new group takes its place in the drawing to show the result.
+    Status Attach(VxArtRef art, VxLiveEffectRef effect, uint32_t *id);
+    // Removes the instance with its source, display and dictionaries.
+    Status Remove(uint32_t id);
+
+    LiveEffectInstance *Find(uint32_t id);
+    const LiveEffectInstance *Find(uint32_t id) const;
+    // The instance shown by display group art, or null.
+    const LiveEffectInstance *FindByDisplay(VxArtRef art) const;
+    // Every live instance in order of id.
+    std::vector<const LiveEffectInstance *> All() const;
+
+    // Sends Go Live for the instance; its code (a host code when the result was refused).
+    VxErr GoLive(ModuleSession &session, uint32_t id);
+
+    // Scales the source (geometry and stroke widths) by factor and recomputes.
+    VxErr Scale(ModuleSession &session, uint32_t id, float factor, const ScaleOptions &options = {});
+
+    // steps new instances between from and to, placed above from in the drawing;
+    // ids of the new instances in *made.
+    VxErr Blend(ModuleSession &session, uint32_t from, uint32_t to, int steps, std::vector<uint32_t> *made);
+
+    // Sends Edit Parameters through a context that knows menuItem. After a
+    // nonzero answer (Cancel) the parameters from before the edit come back.
+    VxErr EditParameters(ModuleSession &session, uint32_t id, VxMenuItemRef menuItem, bool allowPreview);
+
+    // Parameter contexts, also for tests that drive the module's edit by hand.
+    VxParameterContext NewParameterContext(ModuleSession &session, uint32_t id, VxMenuItemRef menuItem);
+    void DisposeParameterContext(VxParameterContext context);
+    // The bodies of the live-effect suite's MenuItemOfContext and ApplyParameterChange.
+    Status MenuItemOfContext(VxParameterContext context, VxMenuItemRef *item) const;
+    Status ApplyParameterChange(VxParameterContext context, VxErr *goLiveCode);
+    // How many times ApplyParameterChange was served.
+    int AppliedChanges() const { return appliedChanges_; }
+
+    // One sentence per refused or failed Go Live, oldest first.
+    const std::vector<std::string> &Reports() const { return reports_; }
+
+private:
+    struct ParameterContext {
+        uint32_t instance = 0;
+        VxMenuItemRef menuItem = 0;
+        ModuleSession *session = nullptr;
+    };
+
+    Status CheckInstance(uint32_t id, LiveEffectInstance **instance);
+    void Report(const LiveEffectInstance &instance, std::string what);
+
+    std::vector<std::unique_ptr<LiveEffectInstance>> instances_;  // index id - 1
+    HandleTable<ParameterContext> contexts_{RefKind::ParameterContext};
+    std::vector<std::string> reports_;
+    int appliedChanges_ = 0;
+};
+
+// The key of the instance-info entry that carries an unabsorbed scale.
+extern const char kScaleFactorKey[];
+
+}  // namespace vx
