@@ -69,8 +69,8 @@ VxErr DialogManager::CreateDialog(VxPluginRef plugin, const char *name, int32_t 
     VxErr code = 0;
     if (!BuildDialog(layoutId, &view, &code, problem)) return code;
 
-    auto made = std::make_unique<Dialog>();
-    Dialog *dialog = made.get();
+    auto fresh = std::make_unique<Dialog>();
+    Dialog *dialog = fresh.get();
     dialog->plugin = plugin;
     dialog->name = name ? name : "";
     dialog->layoutId = layoutId;
@@ -79,28 +79,30 @@ VxErr DialogManager::CreateDialog(VxPluginRef plugin, const char *name, int32_t 
     dialog->modal = modal;
     dialog->object = object;
     dialog->view = view;
-    VxRef ref = dialogs.Add(std::move(made));
+    VxRef ref = dialogs.Add(std::move(fresh));
     if (!ref) {
         *problem = "no room for another dialog";
         return kHostErrNoMemory;
     }
     dialog->self = ref;
     for (const TemplateItem &t : CollectItems(*view)) {
-        auto item = std::make_unique<DialogItem>();
-        DialogItem *raw = item.get();
-        raw->dialog = ref;
-        raw->id = t.itemId;
-        raw->kind = t.kind;
-        raw->view = t.view;
-        raw->self = items.Add(std::move(item));
-        dialog->items.push_back(raw->self);
-        dialog->byId[t.itemId] = raw->self;
-        if (raw->kind == ViewKind::Popup) {
+        auto made = std::make_unique<DialogItem>();
+        made->dialog = ref;
+        made->id = t.itemId;
+        made->kind = t.kind;
+        made->view = t.view;
+        VxRef itemRef = items.Add(std::move(made));
+        DialogItem *item = items.Get(itemRef);
+        if (!item) continue;
+        item->self = itemRef;
+        dialog->items.push_back(itemRef);
+        dialog->byId[t.itemId] = itemRef;
+        if (item->kind == ViewKind::Popup) {
             auto list = std::make_unique<ItemList>();
-            list->item = raw->self;
-            ItemList *rawList = list.get();
-            rawList->self = lists.Add(std::move(list));
-            raw->list = rawList->self;
+            list->item = itemRef;
+            VxRef listRef = lists.Add(std::move(list));
+            if (ItemList *added = lists.Get(listRef)) added->self = listRef;
+            item->list = listRef;
         }
     }
     if (init) {
@@ -402,9 +404,11 @@ VxErr DialogManager::LoadEntriesFromMenu(ItemList &list, int32_t menuId, std::st
         entry->index = int32_t(list.entries.size());
         entry->menuItemId = menuItem.id;
         entry->text = menuItem.text;
-        ListEntry *raw = entry.get();
-        raw->self = entries.Add(std::move(entry));
-        list.entries.push_back(raw->self);
+        VxRef entryRef = entries.Add(std::move(entry));
+        if (ListEntry *added = entries.Get(entryRef)) {
+            added->self = entryRef;
+            list.entries.push_back(entryRef);
+        }
     }
     return 0;
 }

@@ -429,8 +429,9 @@ void VXAPI SetMaxFloat(KivaItemRef ref, float maximum) { SetLimit("SetMaxFloat",
 VxErr VXAPI LoadEntriesFromMenu(KivaListRef ref, int32_t menuId) {
     HostCall call(kKivaListSuite, "LoadEntriesFromMenu", "list", RefArg{ref}, "menu", menuId);
     if (call.Faulted()) return call.Result();
-    dialog::ItemList *list = Resolve(call, Manager().lists, ref);
-    if (!list) return call.Result();
+    auto found = Manager().lists.Find(ref);
+    if (!found.object) return call.Misuse(found.error, found.problem);
+    dialog::ItemList *list = found.object;
     std::string problem;
     VxErr result = Manager().LoadEntriesFromMenu(*list, menuId, &problem);
     if (result != 0) return call.Misuse(result, problem);
