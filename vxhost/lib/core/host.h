@@ -44,6 +44,10 @@ public:
     FaultInjector &faults() { return faults_; }
     SuiteRegistry &suites() { return suites_; }
     BlockAllocator &blocks() { return blocks_; }
+    const Journal &journal() const { return journal_; }
+    const FaultInjector &faults() const { return faults_; }
+    const SuiteRegistry &suites() const { return suites_; }
+    const BlockAllocator &blocks() const { return blocks_; }
     // The table handed to the module in every message header.
     VxBasicSuite *basicSuite() { return &basic_; }
     // Suite acquisitions and blocks the module still holds; after its shutdown, what it left to the host.

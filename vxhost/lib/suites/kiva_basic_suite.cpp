@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/host.h"
 #include "core/host_call.h"
@@ -17,8 +18,18 @@
 namespace vx {
 namespace {
 
+// A module string "$$$/Formix/Str/16005=Shape" carries a key for translation and
+// the English text after the first '='; the module is handed the text. Access-key
+// markers stay: menus and dialogs interpret them.
+std::string_view ShownText(const std::string &raw) {
+    std::string_view text(raw);
+    if (text.substr(0, 4) != "$$$/") return text;
+    size_t equals = text.find('=');
+    return equals == std::string_view::npos ? text : text.substr(equals + 1);
+}
+
 // Copies text into buffer, cut to size - 1 bytes and always terminated.
-void CopyBounded(const std::string &text, char *buffer, int32_t size) {
+void CopyBounded(std::string_view text, char *buffer, int32_t size) {
     size_t length = std::min(text.size(), size_t(size) - 1);
     std::memcpy(buffer, text.data(), length);
     buffer[length] = 0;
@@ -61,7 +72,7 @@ VxErr VXAPI GetIndexedString(VxStringSource source, int32_t listId, int32_t inde
         call.Note("no " + where);
         return call.Finish(kHostErrNoSuchString);
     }
-    CopyBounded(*text, buffer, size);
+    CopyBounded(ShownText(*text), buffer, size);
     call.Note(Quoted(buffer));
     return call.Finish(0);
 }
