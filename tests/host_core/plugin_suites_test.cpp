@@ -132,10 +132,11 @@ TEST_P(IndexedStrings, CopyBoundedAndTerminated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IndexedStrings,
-    testing::Values(StringCase{"KeyedTextGivesItsText", false, 16000, 5, 32, 0, "Shape"},
+    testing::Values(StringCase{"KeyedTextWhole", false, 16000, 5, 32, 0, "$$$/Formix/Str/16005=Shape"},
                     StringCase{"PlainTextAsItIs", false, 16600, 2, 32, 0, "plain text, no key"},
                     StringCase{"CutToTheBuffer", false, 16600, 2, 6, 0, "plain"},
                     StringCase{"OneByteHoldsOnlyTheZero", false, 16000, 5, 1, 0, ""},
+                    StringCase{"KeyedTextCut", false, 16000, 5, 9, 0, "$$$/Form"},
                     StringCase{"NoSuchString", false, 16000, 9, 32, kHostErrNoSuchString, "untouched"},
                     StringCase{"IndexZeroIsNoString", false, 16005, 0, 32, kHostErrNoSuchString, "untouched"},
                     StringCase{"HostListByCode", true, 257, 108, 32, 0, "There is not enough memory to c"},

@@ -1,6 +1,8 @@
 // "Kiva Basic Suite" 10, and version 8 with the same table: indexed strings
 // from the module's string table or the host's own lists, alerts and the
-// About box, recorded in PluginRecords.
+// About box, recorded in PluginRecords. Keyed module strings
+// ("$$$/Formix/Str/16005=Shape") are handed over whole: the key stays with
+// the text so that menus and dialogs can translate it when they show it.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -17,16 +19,6 @@
 
 namespace vx {
 namespace {
-
-// A module string "$$$/Formix/Str/16005=Shape" carries a key for translation and
-// the English text after the first '='; the module is handed the text. Access-key
-// markers stay: menus and dialogs interpret them.
-std::string_view ShownText(const std::string &raw) {
-    std::string_view text(raw);
-    if (text.substr(0, 4) != "$$$/") return text;
-    size_t equals = text.find('=');
-    return equals == std::string_view::npos ? text : text.substr(equals + 1);
-}
 
 // Copies text into buffer, cut to size - 1 bytes and always terminated.
 void CopyBounded(std::string_view text, char *buffer, int32_t size) {
@@ -72,7 +64,7 @@ VxErr VXAPI GetIndexedString(VxStringSource source, int32_t listId, int32_t inde
         call.Note("no " + where);
         return call.Finish(kHostErrNoSuchString);
     }
-    CopyBounded(ShownText(*text), buffer, size);
+    CopyBounded(*text, buffer, size);
     call.Note(Quoted(buffer));
     return call.Finish(0);
 }
