@@ -41,7 +41,7 @@ void VXAPI DestroyCallback(KivaDialogRef dialog) {
     // The manager is destroying this dialog already: with the reference cleared the destructor
     // below leaves it alone instead of asking for the same destruction a second time.
     object->dialogRef = 0;
-    if (object->modal == 0) delete object;
+    if (object->modal == 0 && object->opening == 0) delete object;
 }
 
 }  // namespace
@@ -77,8 +77,10 @@ BaseKivaDialog::~BaseKivaDialog() {
 KivaDialogRef BaseKivaDialog::ShowModeless(VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style,
                                            int32_t options) {
     KivaDialogRef dialog = 0;
+    opening = 1;
     if (gKivaDialogSuite->CreateDialog(plugin, name, layoutId, style, InitCallback, this, options, &dialog) != 0)
         dialog = 0;
+    opening = 0;
     dialogRef = dialog;
     return dialog;
 }

@@ -31,7 +31,8 @@ public:
     // Detaches from and destroys a modeless dialog that is still alive; leaves a modal one alone.
     virtual ~BaseKivaDialog();
 
-    // Creates a modeless dialog with this object; the dialog reference (0 when the manager refused).
+    // Creates a modeless dialog with this object; the dialog reference. 0 when the manager refused:
+    // the object then has no dialog and still belongs to the caller.
     virtual KivaDialogRef ShowModeless(VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style,
                                        int32_t options);
     // Runs the modal dialog to its end; the manager's result.
@@ -46,4 +47,7 @@ public:
     static void operator delete(void *block) noexcept;
 
     uint32_t modal = 0;  // 1 once ShowModal or ShowModalNoStyle was called; never reset
+    // 1 while ShowModeless waits for CreateDialog: a dialog that fails to open is destroyed by the
+    // manager before CreateDialog returns, and the object must then stay with ShowModeless's caller.
+    uint32_t opening = 0;
 };
