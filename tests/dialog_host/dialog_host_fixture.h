@@ -18,6 +18,7 @@
 #include "host/kiva_list_suite.h"
 #include "host/kiva_notifier_suite.h"
 #include "host/kiva_tracker_suite.h"
+#include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
 #include "loader/res_file.h"
 #include "suites/suite_catalog.h"
@@ -39,8 +40,10 @@ inline void LoadBuiltResources(vx::Host &host) {
     ASSERT_TRUE(host.Get<vx::ModuleResources>().Load(set, FORMIX_RES_PATH, &error)) << error;
 }
 
-// A plug-in reference as the host's records would give one; the manager checks its kind only.
-inline VxPluginRef SomePlugin() { return (uint32_t(vx::RefKind::Plugin) << 27) | (1u << 21) | 1u; }
+// A plug-in reference of a module the host has loaded (the dialog suites check it).
+inline VxPluginRef LoadedPlugin(vx::Host &host) {
+    return host.Get<vx::LoadedModules>().plugins.Add(std::make_unique<vx::LoadedModule>());
+}
 
 class DialogHostTest : public ::testing::Test {
 protected:
@@ -53,6 +56,7 @@ protected:
         entry = Table<KivaEntrySuite>(kKivaEntrySuite, kKivaEntrySuiteVersion);
         notifier = Table<KivaNotifierSuite>(kKivaNotifierSuite, kKivaNotifierSuiteVersion);
         tracker = Table<KivaTrackerSuite>(kKivaTrackerSuite, kKivaTrackerSuiteVersion);
+        plugin = LoadedPlugin(host);
     }
     template <class T>
     const T *Table(const char *name, int32_t version) {
@@ -70,6 +74,7 @@ protected:
     std::vector<vx::JournalEntry> Problems() { return host.journal().Problems(); }
 
     vx::Host host;
+    VxPluginRef plugin = 0;
     const KivaDialogSuite *dlg = nullptr;
     const KivaItemSuite *item = nullptr;
     const KivaListSuite *list = nullptr;

@@ -106,7 +106,7 @@ protected:
     }
     void TearDown() override { gRecorder = nullptr; }
     int32_t Run() {
-        int32_t result = dlg->RunModal(SomePlugin(), "test", kTestLayout, 0, Init, &recorder.object, 0);
+        int32_t result = dlg->RunModal(plugin, "test", kTestLayout, 0, Init, &recorder.object, 0);
         recorder.calls.push_back("returned " + std::to_string(result));
         return result;
     }
@@ -172,7 +172,7 @@ TEST_F(ModalRun, AMissingOrUnreadableLayoutIsAnErrorWithoutInit) {
                           {901, vx::dialog::kDialogErrBadLayout, "layout 901:3:1: expected ';' to end leaf 'button'"}};
     for (const Case &c : cases) {
         recorder.calls.clear();
-        EXPECT_EQ(dlg->RunModal(SomePlugin(), "test", c.layout, 0, Init, &recorder.object, 0), c.code);
+        EXPECT_EQ(dlg->RunModal(plugin, "test", c.layout, 0, Init, &recorder.object, 0), c.code);
         EXPECT_TRUE(recorder.calls.empty());
         ASSERT_FALSE(Problems().empty());
         EXPECT_NE(Problems().back().problem.find(c.problem), std::string::npos) << Problems().back().problem;
@@ -200,7 +200,7 @@ TEST_F(ModalRun, TypingIsKeysThenACommitAndTheFieldHoldsItsLimits) {
             return result;
         }
     };
-    EXPECT_EQ(dlg->RunModal(SomePlugin(), "test", kTestLayout, 0, InitWithReader::Init, &recorder.object, 0), 1);
+    EXPECT_EQ(dlg->RunModal(plugin, "test", kTestLayout, 0, InitWithReader::Init, &recorder.object, 0), 1);
     std::vector<std::string> expected = {"init",
                                          "item-track 7 action 1 modifiers 0",
                                          "notify selection 7",
@@ -287,7 +287,7 @@ TEST_F(ModalRun, ReentrantDestroyFromTheDestroyCallbackIsReportedAndIgnored) {
 
 TEST_F(ModalRun, ModelessDialogsLiveUntilDestroyedAndTheirReferencesThenGoStale) {
     KivaDialogRef dialog = 0;
-    ASSERT_EQ(dlg->CreateDialog(SomePlugin(), "modeless", kTestLayout, 0, Init, &recorder.object, 0, &dialog), 0);
+    ASSERT_EQ(dlg->CreateDialog(plugin, "modeless", kTestLayout, 0, Init, &recorder.object, 0, &dialog), 0);
     EXPECT_EQ(dialog, recorder.dialog);
     KivaItemRef field = dlg->FindItem(dialog, 7);
     KivaListRef popupList = item->GetItemList(dlg->FindItem(dialog, 4));
@@ -313,7 +313,7 @@ TEST_F(ModalRun, ModelessDialogsLiveUntilDestroyedAndTheirReferencesThenGoStale)
 TEST_F(ModalRun, ACreateInitErrorLeavesNoDialog) {
     recorder.initResult = 77;
     KivaDialogRef dialog = 5;
-    EXPECT_EQ(dlg->CreateDialog(SomePlugin(), "modeless", kTestLayout, 0, Init, &recorder.object, 0, &dialog), 77);
+    EXPECT_EQ(dlg->CreateDialog(plugin, "modeless", kTestLayout, 0, Init, &recorder.object, 0, &dialog), 77);
     EXPECT_EQ(dialog, 0u);
     EXPECT_EQ(manager().dialogs.Live(), 0u);
     EXPECT_EQ(recorder.calls.back(), "destroy");

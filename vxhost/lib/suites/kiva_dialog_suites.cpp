@@ -15,6 +15,7 @@
 #include "host/kiva_list_suite.h"
 #include "host/kiva_notifier_suite.h"
 #include "host/kiva_tracker_suite.h"
+#include "suites/plugin_records.h"
 #include "suites/suite_catalog.h"
 
 namespace vx {
@@ -55,8 +56,8 @@ VxErr VXAPI CreateDialog(VxPluginRef plugin, const char *name, int32_t layoutId,
     if (call.Faulted()) return call.Result();
     if (!dialog) return call.Misuse(kHostErrBadArgument, "dialog is null");
     *dialog = 0;
-    if (KindOfRef(plugin) != RefKind::Plugin)
-        return call.Misuse(kHostErrWrongKind, DescribeRef(plugin) + " is not a plug-in reference");
+    auto module = PluginRecords::FindPlugin(plugin);
+    if (!module.object) return call.Misuse(module.error, module.problem);
     std::string problem;
     VxErr result = Manager().CreateDialog(plugin, name, layoutId, style, init, object, options, false, dialog, &problem);
     if (result == 0) {
@@ -77,8 +78,8 @@ int32_t RunModalCommon(const char *operation, VxPluginRef plugin, const char *na
                   "style", style, "init", PtrArg{reinterpret_cast<const void *>(init)}, "object", PtrArg{object},
                   "options", options);
     if (call.Faulted()) return call.Result();
-    if (KindOfRef(plugin) != RefKind::Plugin)
-        return call.Misuse(kHostErrWrongKind, DescribeRef(plugin) + " is not a plug-in reference");
+    auto module = PluginRecords::FindPlugin(plugin);
+    if (!module.object) return call.Misuse(module.error, module.problem);
     std::string problem;
     int32_t result = Manager().RunModal(plugin, name, layoutId, style, init, object, options, &problem);
     const dialog::ModalRun *run = Manager().LastRun();
