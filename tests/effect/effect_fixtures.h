@@ -137,13 +137,13 @@ private:
 };
 
 // The module's core in this process, with every suite of its tables acquired
-// from a live vxhost by the module's SuiteSet.
+// from a live vxhost by the module's SuiteSet. The session loads no module;
+// it offers the host's suites and stands for the module where the host needs one.
 class ModuleCoreTest : public ::testing::Test, public HostAccess {
 protected:
-    ModuleCoreTest() : HostAccess(host) {}
+    ModuleCoreTest() : HostAccess(host), session(host) {}
 
     void SetUp() override {
-        vx::OfferAllSuites(host);
         gBasicSuite = host.basicSuite();
         suites = std::make_unique<SuiteSet>();
         ASSERT_EQ(suites->error, 0);
@@ -155,6 +155,7 @@ protected:
     }
 
     vx::Host host;
+    vx::ModuleSession session;
     std::unique_ptr<SuiteSet> suites;
 };
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "document/live_effect_instances.h"
+#include "effect/formix_plugin.h"
 #include "effect_fixtures.h"
 
 namespace effect_test {
@@ -98,6 +100,63 @@ TEST_F(ShapeParamsTest, FailedDisplayStringLookupWritesAnEmptyName) {
     const VxRef dictionary = NewDictionary();
     ASSERT_EQ(kDefaults.WriteToDictionary(dictionary), 0);
     EXPECT_EQ(Text(dictionary, "DisplayString"), "");
+}
+
+// ---- SetShapeFromContext ----
+
+class ShapeFromContextTest : public ModuleCoreTest {
+protected:
+    void SetUp() override {
+        ModuleCoreTest::SetUp();
+        plugin = std::make_unique<FormixPlugin>(VxPluginRef{0});
+        plugin->rectangleMenuItem = 0x101;
+        plugin->ellipseMenuItem = 0x202;
+        plugin->roundedRectangleMenuItem = 0x303;
+        gPluginObject = plugin.get();
+    }
+    void TearDown() override {
+        gPluginObject = nullptr;
+        plugin.reset();
+        ModuleCoreTest::TearDown();
+    }
+    int32_t ShapeAfter(int32_t before, VxMenuItemRef item) {
+        vx::LiveEffectInstances &instances = host.Get<vx::LiveEffectInstances>();
+        const VxParameterContext context = instances.NewParameterContext(session, 1, item);
+        ShapeParams params;
+        params.shape = before;
+        params.SetShapeFromContext(context);
+        instances.DisposeParameterContext(context);
+        return params.shape;
+    }
+    std::unique_ptr<FormixPlugin> plugin;
+};
+
+TEST_F(ShapeFromContextTest, TheMenuItemChoosesTheKind) {
+    EXPECT_EQ(ShapeAfter(Ellipse, 0x101), Rectangle);
+    EXPECT_EQ(ShapeAfter(Rectangle, 0x202), Ellipse);
+    EXPECT_EQ(ShapeAfter(Rectangle, 0x303), RoundedRectangle);
+    EXPECT_EQ(ShapeAfter(Ellipse, 0x404), Ellipse);
+    EXPECT_EQ(ShapeAfter(7, 0x404), 7);
+}
+
+TEST_F(ShapeFromContextTest, ItemsAreComparedRectangleEllipseRoundedInThatOrder) {
+    plugin->ellipseMenuItem = plugin->roundedRectangleMenuItem;
+    EXPECT_EQ(ShapeAfter(Rectangle, 0x303), Ellipse);
+    plugin->rectangleMenuItem = plugin->ellipseMenuItem;
+    EXPECT_EQ(ShapeAfter(Ellipse, 0x303), Rectangle);
+}
+
+TEST_F(ShapeFromContextTest, AContextTheHostCannotAnswerLeavesTheKind) {
+    vx::LiveEffectInstances &instances = host.Get<vx::LiveEffectInstances>();
+    const VxParameterContext stale = instances.NewParameterContext(session, 1, 0x101);
+    instances.DisposeParameterContext(stale);
+    ShapeParams params;
+    params.shape = Ellipse;
+    params.SetShapeFromContext(stale);
+    EXPECT_EQ(params.shape, Ellipse);
+
+    host.faults().AddRule(FailAlways(kVxLiveEffectSuite, "MenuItemOfContext", VX_FOURCC('c', 't', 'x', 't')));
+    EXPECT_EQ(ShapeAfter(Ellipse, 0x101), Ellipse);
 }
 
 // ---- ScaleAndClamp ----
