@@ -1,0 +1,121 @@
+// The Shape Options dialog drawn from a known state, compared with a committed
+// reference picture (a small per-pixel tolerance absorbs antialiasing drift).
+// VXHOST_UPDATE_REFERENCE=1 rewrites the reference after a deliberate change.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+
+#include "dialog_host_fixture.h"
+#include "render/dialog_png.h"
+
+namespace dialog_host_test {
+namespace {
+
+const KivaDialogSuite *gDlg;
+const KivaItemSuite *gItem;
+const KivaListSuite *gList;
+const KivaEntrySuite *gEntry;
+
+// Opens the dialog the way the module's Shape Options dialog would show a rounded rectangle.
+VxErr VXAPI InitLikeShapeOptions(KivaDialogRef dialog) {
+    KivaListRef list = gItem->GetItemList(gDlg->FindItem(dialog, 4));
+    gList->LoadEntriesFromMenu(list, 16000);
+    gEntry->SelectEntry(gList->GetEntryByIndex(list, 1), 1);
+    gItem->SetBoolean(gDlg->FindItem(dialog, 5), 1);
+    const std::pair<int32_t, float> values[] = {{7, 144}, {9, 72}, {13, 18}, {15, 18}, {18, 12.5f}};
+    for (auto [id, value] : values) {
+        KivaItemRef field = gDlg->FindItem(dialog, id);
+        gItem->SetFieldUnits(field, kKivaUnitsDocumentLength);
+        gItem->SetFieldPrecision(field, 4);
+        gItem->SetFloat(field, value);
+    }
+    gItem->FocusItem(gDlg->FindItem(dialog, 7), 1);
+    gItem->SetBoolean(gDlg->FindItem(dialog, 20), 1);
+    return 0;
+}
+
+struct Picture {
+    cairo_surface_t *surface = nullptr;
+    explicit Picture(const std::string &path) : surface(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Picture() { cairo_surface_destroy(surface); }
+    bool Ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+    int Width() const { return cairo_image_surface_get_width(surface); }
+    int Height() const { return cairo_image_surface_get_height(surface); }
+    uint32_t At(int x, int y) const {
+        cairo_surface_flush(surface);
+        const unsigned char *row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const uint32_t *>(row)[x] & 0xFFFFFF;
+    }
+};
+
+// Pixels whose channels differ by more than 24 of 255.
+int DifferentPixels(const Picture &a, const Picture &b) {
+    int different = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            uint32_t p = a.At(x, y), q = b.At(x, y);
+            for (int shift = 0; shift < 24; shift += 8) {
+                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 24) {
+                    ++different;
+                    break;
+                }
+            }
+        }
+    }
+    return different;
+}
+
+class DialogRender : public DialogHostTest {
+protected:
+    void SetUp() override {
+        DialogHostTest::SetUp();
+        gDlg = dlg;
+        gItem = item;
+        gList = list;
+        gEntry = entry;
+    }
+    std::string RenderShapeOptions(const char *name) {
+        Script(R"([{"action": "snapshot", "name": "open"}, {"action": "cancel"}])");
+        EXPECT_EQ(dlg->RunModal(plugin, "Shape Options", 16000, 0, InitLikeShapeOptions, nullptr, 0), 2);
+        const vx::dialog::DialogSnapshot *open = manager().LastRun()->Find("open");
+        EXPECT_NE(open, nullptr);
+        std::string path = (std::filesystem::temp_directory_path() / name).string();
+        std::string error;
+        EXPECT_TRUE(vx::render::RenderDialogPng(manager(), *open, path, {}, &error)) << error;
+        return path;
+    }
+};
+
+TEST_F(DialogRender, TheShapeOptionsDialogLooksAsItsReference) {
+    const std::string reference = std::string(FORMIX_SOURCE_DIR) + "/tests/dialog_host/shape_options_reference.png";
+    std::string rendered = RenderShapeOptions("vxhost_shape_options_test.png");
+    if (const char *update = std::getenv("VXHOST_UPDATE_REFERENCE"); update && std::string(update) == "1") {
+        std::filesystem::copy_file(rendered, reference, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "reference rewritten: " << reference;
+    }
+    Picture expected(reference), actual(rendered);
+    ASSERT_TRUE(expected.Ok()) << "cannot read " << reference;
+    ASSERT_TRUE(actual.Ok()) << "cannot read " << rendered;
+    ASSERT_EQ(actual.Width(), expected.Width());
+    ASSERT_EQ(actual.Height(), expected.Height());
+    int different = DifferentPixels(actual, expected);
+    EXPECT_LE(different, actual.Width() * actual.Height() / 500) << different << " pixels differ; see " << rendered;
+    std::remove(rendered.c_str());
+}
+
+TEST_F(DialogRender, AFailedWriteLeavesNothingBehindAndSaysWhere) {
+    Script(R"([{"action": "snapshot", "name": "open"}])");
+    dlg->RunModal(plugin, "Shape Options", 16000, 0, InitLikeShapeOptions, nullptr, 0);
+    const std::string path = "/nonexistent-folder/dialog.png";
+    std::string error;
+    EXPECT_FALSE(vx::render::RenderDialogPng(manager(), *manager().LastRun()->Find("open"), path, {}, &error));
+    EXPECT_EQ(error.rfind(path + ": cannot write the picture", 0), 0u) << error;
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+}  // namespace
+}  // namespace dialog_host_test
