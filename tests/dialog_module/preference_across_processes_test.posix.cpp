@@ -39,7 +39,8 @@ TEST(PreferenceAcrossProcesses, EachRunStartsFromWhatTheLastOneStored) {
     int number = 0;
     for (const Run &run : runs) {
         ++number;
-        const std::string command = Quoted(VXHOST_EXE_PATH) + " dialog " + Quoted(FORMIX_MODULE_PATH) + " --prefs " +
+        // Leak checking of the child is off: fontconfig keeps its caches to the end of any process that draws text.
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + Quoted(VXHOST_EXE_PATH) + " dialog " + Quoted(FORMIX_MODULE_PATH) + " --prefs " +
                                     Quoted(prefs) + " --script " + Quoted(*run.script) + " " + run.extra +
                                     " > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << "run " << number << ": " << command;

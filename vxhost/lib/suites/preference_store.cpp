@@ -67,7 +67,9 @@ namespace {
 // One entry of the file: {"boolean": true}, {"integer": 3} or {"real": 0.5}; false for anything else.
 bool ParseValue(const json &entry, PreferenceValue *value) {
     if (!entry.is_object() || entry.size() != 1) return false;
-    const auto &[type, v] = *entry.items().begin();
+    const auto only = entry.begin();
+    const std::string &type = only.key();
+    const json &v = only.value();
     if (type == "boolean" && v.is_boolean()) {
         *value = PreferenceValue::Boolean(v.get<bool>());
         return true;
