@@ -33,6 +33,7 @@ struct Art {
     std::vector<VxArtRef> children;      // groups: bottom of the paint order first
     std::vector<VxAnchor> anchors;       // paths
     bool closed = false;                 // paths
+    bool compound = false;               // groups: its paths form one compound path (holes by the fill rule)
     VxArtStyleRef style = 0;             // shared; 0 when the art has none
     std::string name;                    // the object's id as users know it (an SVG id); may be empty
     std::string payload;                 // opaque art: what the host keeps for it (the original element text)
@@ -44,6 +45,8 @@ struct Art {
 struct ArtStyle {
     VxPaint paint{};
     VxStrokeDetails details{};
+    float fillOpacity = 1.0f;    // of the fill alone, 0..1 (the paint's opacity is the whole art's)
+    float strokeOpacity = 1.0f;  // of the stroke alone
 };
 
 }  // namespace vx

@@ -269,6 +269,8 @@ VxArtStyleRef Document::NewStyle(const VxPaint &paint, const VxStrokeDetails &de
     return styles_.Add(std::move(style));
 }
 
+VxArtStyleRef Document::NewStyle(const ArtStyle &style) { return styles_.Add(std::make_unique<ArtStyle>(style)); }
+
 const ArtStyle *Document::FindStyle(VxArtStyleRef style, Status *status) const {
     auto found = styles_.Find(style);
     if (!found.object && status) *status = Status::Fail(found.error, found.problem);

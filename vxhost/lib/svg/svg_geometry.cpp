@@ -1,0 +1,163 @@
+#include "svg/svg_geometry.h"
+
+#include <cmath>
+#include <string>
+
+#include <2geom/bezier-curve.h>
+#include <2geom/elliptical-arc.h>
+#include <2geom/exception.h>
+#include <2geom/path.h>
+#include <2geom/pathvector.h>
+#include <2geom/svg-path-parser.h>
+
+#include "svg/svg_error.h"
+
+namespace vx {
+
+namespace {
+
+void AddLine(CubicOutline &outline, Geom::Point end) {
+    Geom::Point start = outline.points.back();
+    outline.points.insert(outline.points.end(), {start, end, end});
+}
+
+void AddCubic(CubicOutline &outline, Geom::Point c1, Geom::Point c2, Geom::Point end) {
+    outline.points.insert(outline.points.end(), {c1, c2, end});
+}
+
+// An elliptical arc as cubics, each spanning at most a quarter turn, built on
+// the unit circle and mapped onto the arc's ellipse.
+void AddArc(CubicOutline &outline, const Geom::EllipticalArc &arc) {
+    if (arc.isChord()) {
+        AddLine(outline, arc.finalPoint());
+        return;
+    }
+    const Geom::Affine toEllipse = arc.unitCircleTransform();
+    const double start = arc.initialAngle().radians();
+    const double sweep = arc.sweepAngle();
+    const int pieces = std::max(1, int(std::ceil(std::fabs(sweep) / (M_PI / 2) - 1e-9)));
+    const double step = sweep / pieces;
+    const double alpha = 4.0 / 3.0 * std::tan(step / 4.0);
+    for (int i = 0; i < pieces; ++i) {
+        const double a = start + step * i, b = start + step * (i + 1);
+        Geom::Point c1(std::cos(a) - alpha * std::sin(a), std::sin(a) + alpha * std::cos(a));
+        Geom::Point c2(std::cos(b) + alpha * std::sin(b), std::sin(b) - alpha * std::cos(b));
+        Geom::Point end = i + 1 == pieces ? arc.finalPoint() : Geom::Point(std::cos(b), std::sin(b)) * toEllipse;
+        AddCubic(outline, c1 * toEllipse, c2 * toEllipse, end);
+    }
+}
+
+std::string RectPathData(double x, double y, double w, double h, double rx, double ry) {
+    char data[1024];
+    if (rx <= 0 || ry <= 0) {
+        std::snprintf(data, sizeof data, "M %.17g %.17g H %.17g V %.17g H %.17g Z", x, y, x + w, y + h, x);
+    } else {
+        std::snprintf(data, sizeof data,
+                      "M %.17g %.17g H %.17g A %.17g %.17g 0 0 1 %.17g %.17g V %.17g A %.17g %.17g 0 0 1 %.17g %.17g "
+                      "H %.17g A %.17g %.17g 0 0 1 %.17g %.17g V %.17g A %.17g %.17g 0 0 1 %.17g %.17g Z",
+                      x + rx, y, x + w - rx, rx, ry, x + w, y + ry, y + h - ry, rx, ry, x + w - rx, y + h, x + rx, rx,
+                      ry, x, y + h - ry, y + ry, rx, ry, x + rx, y);
+    }
+    return data;
+}
+
+bool IsStraight(const VxAnchor &a) { return a.in.x == a.p.x && a.in.y == a.p.y; }
+bool OutIsStraight(const VxAnchor &a) { return a.out.x == a.p.x && a.out.y == a.p.y; }
+
+// Smooth when both handles exist and lie on one line through the point, on
+// opposite sides; everything else is a corner.
+VxBool IsCorner(const VxAnchor &a) {
+    if (IsStraight(a) || OutIsStraight(a)) return 1;
+    const double ix = double(a.p.x) - a.in.x, iy = double(a.p.y) - a.in.y;
+    const double ox = double(a.out.x) - a.p.x, oy = double(a.out.y) - a.p.y;
+    const double cross = ix * oy - iy * ox, dot = ix * ox + iy * oy;
+    const double scale = std::hypot(ix, iy) * std::hypot(ox, oy);
+    return (dot > 0 && std::fabs(cross) <= 1e-6 * scale) ? 0 : 1;
+}
+
+}  // namespace
+
+std::vector<CubicOutline> PathDataOutlines(std::string_view data) {
+    Geom::PathVector paths;
+    try {
+        paths = Geom::parse_svg_path(std::string(data).c_str());
+    } catch (const Geom::SVGPathParseError &) {
+        throw SvgValueError("is not valid path data");
+    } catch (const Geom::Exception &e) {
+        throw SvgValueError(std::string("is path data that cannot be followed: ") + e.what());
+    }
+    std::vector<CubicOutline> outlines;
+    for (const Geom::Path &path : paths) {
+        if (path.size_open() == 0 && !path.closed()) continue;  // a lone moveto draws nothing
+        CubicOutline outline;
+        outline.closed = path.closed();
+        outline.points.push_back(path.initialPoint());
+        for (auto it = path.begin(); it != path.end_open(); ++it) {
+            const Geom::Curve &curve = *it;
+            if (auto *cubic = dynamic_cast<const Geom::CubicBezier *>(&curve)) {
+                AddCubic(outline, (*cubic)[1], (*cubic)[2], (*cubic)[3]);
+            } else if (auto *quad = dynamic_cast<const Geom::QuadraticBezier *>(&curve)) {
+                // Degree elevation: the same curve as a cubic.
+                Geom::Point p0 = (*quad)[0], c = (*quad)[1], p1 = (*quad)[2];
+                AddCubic(outline, p0 + (c - p0) * (2.0 / 3.0), p1 + (c - p1) * (2.0 / 3.0), p1);
+            } else if (auto *arc = dynamic_cast<const Geom::EllipticalArc *>(&curve)) {
+                AddArc(outline, *arc);
+            } else {
+                AddLine(outline, curve.finalPoint());
+            }
+        }
+        outlines.push_back(std::move(outline));
+    }
+    return outlines;
+}
+
+CubicOutline RectOutline(double x, double y, double width, double height, double rx, double ry) {
+    auto outlines = PathDataOutlines(RectPathData(x, y, width, height, rx, ry));
+    return outlines.empty() ? CubicOutline{} : outlines.front();
+}
+
+CubicOutline EllipseOutline(double cx, double cy, double rx, double ry) {
+    char data[1024];
+    std::snprintf(data, sizeof data, "M %.17g %.17g A %.17g %.17g 0 0 1 %.17g %.17g A %.17g %.17g 0 0 1 %.17g %.17g "
+                  "A %.17g %.17g 0 0 1 %.17g %.17g A %.17g %.17g 0 0 1 %.17g %.17g Z",
+                  cx + rx, cy, rx, ry, cx, cy + ry, rx, ry, cx - rx, cy, rx, ry, cx, cy - ry, rx, ry, cx + rx, cy);
+    auto outlines = PathDataOutlines(data);
+    return outlines.empty() ? CubicOutline{} : outlines.front();
+}
+
+CubicOutline PolylineOutline(const std::vector<double> &c, bool closed) {
+    CubicOutline outline;
+    outline.closed = closed;
+    if (c.size() < 2) return outline;
+    outline.points.push_back({c[0], c[1]});
+    for (size_t i = 2; i + 1 < c.size(); i += 2) AddLine(outline, {c[i], c[i + 1]});
+    return outline;
+}
+
+std::vector<VxAnchor> OutlineAnchors(const CubicOutline &outline, const Geom::Affine &transform) {
+    auto toDocument = [&](Geom::Point p) {
+        Geom::Point t = p * transform;
+        return VxPoint{float(t[Geom::X]), float(-t[Geom::Y])};
+    };
+    std::vector<VxAnchor> anchors;
+    if (outline.points.empty()) return anchors;
+    anchors.reserve(outline.SegmentCount() + 1);
+    VxPoint first = toDocument(outline.points[0]);
+    anchors.push_back(VxAnchor{first, first, first, 1});
+    for (size_t i = 1; i + 2 < outline.points.size(); i += 3) {
+        anchors.back().out = toDocument(outline.points[i]);
+        VxPoint end = toDocument(outline.points[i + 2]);
+        anchors.push_back(VxAnchor{end, toDocument(outline.points[i + 1]), end, 1});
+    }
+    if (outline.closed && anchors.size() > 1) {
+        const VxAnchor &last = anchors.back();
+        if (last.p.x == anchors.front().p.x && last.p.y == anchors.front().p.y) {
+            anchors.front().in = last.in;
+            anchors.pop_back();
+        }
+    }
+    for (VxAnchor &anchor : anchors) anchor.corner = IsCorner(anchor);
+    return anchors;
+}
+
+}  // namespace vx

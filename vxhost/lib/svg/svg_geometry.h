@@ -1,0 +1,35 @@
+// The geometry of SVG shapes as cubic outlines, and their conversion into
+// document anchors. Lines are cubics whose handles sit on their end points,
+// which is how a document anchor says "straight".
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <2geom/affine.h>
+#include <2geom/point.h>
+
+#include "host/path_suite.h"
+
+namespace vx {
+
+// One subpath in SVG user space: start, then (c1, c2, end) per segment.
+struct CubicOutline {
+    std::vector<Geom::Point> points;
+    bool closed = false;
+    size_t SegmentCount() const { return points.empty() ? 0 : (points.size() - 1) / 3; }
+};
+
+// Path data ("M 0 0 L 10 0 A 5 5 0 0 1 ..."): every command, arcs as cubics
+// of at most a quarter turn each. Throws SvgValueError on malformed data.
+std::vector<CubicOutline> PathDataOutlines(std::string_view data);
+// The basic shapes; the callers check their attributes first.
+CubicOutline RectOutline(double x, double y, double width, double height, double rx, double ry);
+CubicOutline EllipseOutline(double cx, double cy, double rx, double ry);
+CubicOutline PolylineOutline(const std::vector<double> &coordinates, bool closed);
+
+// Document anchors of an outline after transform, with y flipped (document
+// y points up). A closed outline that returns to its start shares that anchor.
+std::vector<VxAnchor> OutlineAnchors(const CubicOutline &outline, const Geom::Affine &transform);
+
+}  // namespace vx

@@ -1,0 +1,536 @@
+#include "svg/svg_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include <pugixml.hpp>
+
+#include "document/path_bounds.h"
+#include "svg/svg_error.h"
+#include "svg/svg_geometry.h"
+#include "svg/svg_markup.h"
+#include "svg/svg_style.h"
+#include "svg/svg_transform.h"
+#include "svg/svg_values.h"
+
+namespace vx {
+
+namespace {
+
+bool IsIdentity(const Geom::Affine &m) { return m.isIdentity(0.0); }
+
+class Importer {
+public:
+    Importer(const std::string &text, const std::string &fileName, Document &document)
+        : text_(text), file_(fileName), document_(document) {
+        for (size_t i = 0; i < text_.size(); ++i)
+            if (text_[i] == '\n') newlines_.push_back(i);
+    }
+
+    ImportedSvg Run() {
+        pugi::xml_parse_result parsed =
+            xml_.load_buffer(text_.data(), text_.size(), pugi::parse_default | pugi::parse_comments);
+        if (!parsed) {
+            SvgProblem problem{file_, LineAt(size_t(parsed.offset)), {}, {}, {},
+                               std::string("the XML is malformed: ") + parsed.description()};
+            throw SvgError(problem);
+        }
+        pugi::xml_node root = xml_.document_element();
+        if (std::strcmp(root.name(), "svg") != 0)
+            throw SvgError({file_, Line(root), Describe(root), {}, {},
+                            "the root element is not <svg>; this is not an SVG document"});
+        FindOurPrefix(root);
+        CollectIds(root);
+        ReadCanvas(root);
+
+        SvgStyle rootStyle = StyleOf(root, SvgStyle{});
+        Geom::Affine rootTransform = TransformOf(root);
+        const VxArtRef drawing = document_.Root();
+        const size_t before = document_.FindArt(drawing)->children.size();
+        ImportChildren(root, drawing, rootStyle, rootTransform, false);
+        const Art *top = document_.FindArt(drawing);
+        result_.topLevel.assign(top->children.begin() + long(before), top->children.end());
+        return std::move(result_);
+    }
+
+private:
+    int LineAt(size_t offset) const {
+        return int(std::upper_bound(newlines_.begin(), newlines_.end(), offset) - newlines_.begin()) + 1;
+    }
+    int Line(pugi::xml_node node) const {
+        ptrdiff_t offset = node.offset_debug();
+        return offset < 0 ? 0 : LineAt(size_t(offset));
+    }
+    static std::string Describe(pugi::xml_node node) {
+        std::string text = "<" + std::string(node.name());
+        if (const char *id = node.attribute("id").value(); *id) text += " id=\"" + std::string(id) + "\"";
+        return text + ">";
+    }
+    [[noreturn]] void Fail(pugi::xml_node node, const char *attribute, const std::string &message) const {
+        throw SvgError({file_, Line(node), Describe(node), attribute ? attribute : "",
+                        attribute ? node.attribute(attribute).value() : "", message});
+    }
+
+    // Our markup is recognised by its namespace, whatever prefix the file binds it to.
+    void FindOurPrefix(pugi::xml_node root) {
+        for (pugi::xml_attribute a : root.attributes()) {
+            std::string name = a.name();
+            if (name.rfind("xmlns:", 0) == 0 && std::strcmp(a.value(), kFormixNamespaceUri) == 0)
+                prefix_ = name.substr(6) + ":";
+        }
+    }
+    std::string Ours(const char *local) const { return prefix_.empty() ? std::string() : prefix_ + local; }
+    bool IsOurs(pugi::xml_node node, const char *local) const {
+        return !prefix_.empty() && Ours(local) == node.name();
+    }
+    const char *OurAttribute(pugi::xml_node node, const char *local) const {
+        if (prefix_.empty()) return nullptr;
+        pugi::xml_attribute a = node.attribute(Ours(local).c_str());
+        return a ? a.value() : nullptr;
+    }
+
+    void CollectIds(pugi::xml_node root) { CollectIdsFrom(root, Ours("id")); }
+    void CollectIdsFrom(pugi::xml_node node, const std::string &ourId) {
+        if (const char *id = node.attribute("id").value(); *id) taken_.insert(id);
+        if (!ourId.empty())
+            if (const char *id = node.attribute(ourId.c_str()).value(); *id) taken_.insert(id);
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element) CollectIdsFrom(child, ourId);
+    }
+
+    // A stable name for an object that has none: its element name and a
+    // count in document order, skipping names the document already uses.
+    std::string GeneratedName(const char *element) {
+        std::string name;
+        do name = std::string(element) + "-" + std::to_string(++generated_);
+        while (taken_.count(name));
+        taken_.insert(name);
+        return name;
+    }
+
+    double Length(pugi::xml_node node, const char *attribute, double fallback) const {
+        pugi::xml_attribute a = node.attribute(attribute);
+        if (!a) return fallback;
+        try {
+            return ParseLength(a.value());
+        } catch (const SvgValueError &e) {
+            Fail(node, attribute, e.what());
+        }
+    }
+    double NonNegative(pugi::xml_node node, const char *attribute, double fallback) const {
+        double value = Length(node, attribute, fallback);
+        if (value < 0) Fail(node, attribute, std::string("is negative; ") + attribute + " cannot be");
+        return value;
+    }
+
+    void ReadCanvas(pugi::xml_node root) {
+        SvgCanvas &canvas = result_.canvas;
+        for (pugi::xml_attribute a : root.attributes()) canvas.rootAttributes.emplace_back(a.name(), a.value());
+        if (pugi::xml_attribute vb = root.attribute("viewBox")) {
+            std::vector<double> numbers;
+            try {
+                numbers = ParseNumberList(vb.value());
+            } catch (const SvgValueError &e) {
+                Fail(root, "viewBox", e.what());
+            }
+            if (numbers.size() != 4) Fail(root, "viewBox", "needs four numbers: x, y, width and height");
+            if (numbers[2] <= 0 || numbers[3] <= 0) Fail(root, "viewBox", "needs a positive width and height");
+            std::copy(numbers.begin(), numbers.end(), canvas.viewBox);
+            canvas.hasViewBox = true;
+        }
+        canvas.preserveAspectRatio = root.attribute("preserveAspectRatio").value();
+        auto size = [&](const char *attribute, double fromViewBox, double fallback) {
+            const char *text = root.attribute(attribute).value();
+            if (!*text || std::strchr(text, '%')) return canvas.hasViewBox ? fromViewBox : fallback;
+            double value = Length(root, attribute, fallback);
+            if (value <= 0) Fail(root, attribute, "needs to be positive");
+            return value;
+        };
+        canvas.width = size("width", canvas.viewBox[2], 300);
+        canvas.height = size("height", canvas.viewBox[3], 150);
+    }
+
+    SvgStyle StyleOf(pugi::xml_node node, const SvgStyle &parent) const {
+        std::vector<std::pair<std::string, std::string>> attributes;
+        for (pugi::xml_attribute a : node.attributes()) attributes.emplace_back(a.name(), a.value());
+        std::optional<StyleProblem> problem;
+        SvgStyle style = CascadeStyle(parent, attributes, node.attribute("style").value(), &problem);
+        if (problem) {
+            bool inStyleAttribute = !node.attribute(problem->property.c_str());
+            throw SvgError({file_, Line(node), Describe(node), inStyleAttribute ? "style" : problem->property,
+                            inStyleAttribute ? node.attribute("style").value() : problem->value,
+                            (inStyleAttribute && problem->property != "style"
+                                 ? problem->property + ": " + problem->value + " "
+                                 : std::string()) +
+                                problem->message});
+        }
+        return style;
+    }
+
+    Geom::Affine TransformOf(pugi::xml_node node) const {
+        pugi::xml_attribute a = node.attribute("transform");
+        if (!a) return Geom::identity();
+        try {
+            return ParseTransform(a.value());
+        } catch (const SvgValueError &e) {
+            Fail(node, "transform", e.what());
+        }
+    }
+
+    std::string NameOf(pugi::xml_node node, bool inSource) {
+        const char *id = inSource ? OurAttribute(node, "id") : node.attribute("id").value();
+        if (id && *id) return id;
+        return GeneratedName(node.name());
+    }
+
+    VxArtStyleRef StyleRef(const ArtStyle &style) {
+        std::string key(reinterpret_cast<const char *>(&style), sizeof style);
+        auto it = styles_.find(key);
+        if (it != styles_.end()) return it->second;
+        VxArtStyleRef ref = document_.NewStyle(style);
+        styles_.emplace(std::move(key), ref);
+        return ref;
+    }
+
+    void ImportChildren(pugi::xml_node parent, VxArtRef group, const SvgStyle &style, const Geom::Affine &ctm,
+                        bool inSource) {
+        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element) ImportElement(child, group, style, ctm, inSource);
+    }
+
+    void ImportElement(pugi::xml_node node, VxArtRef group, const SvgStyle &parentStyle, const Geom::Affine &ctm,
+                       bool inSource) {
+        const std::string name = node.name();
+        if (name == "g" && OurAttribute(node, "kept")) return KeepWrapped(node, group);
+        if (name == "g" && OurAttribute(node, "effect")) return ImportInstance(node, group, parentStyle, ctm);
+
+        SvgStyle style = StyleOf(node, parentStyle);
+        Geom::Affine transform = TransformOf(node) * ctm;
+        if (style.displayNone) return Keep(node, group, parentStyle, ctm, "display is none", std::nullopt);
+
+        if (name == "g") {
+            if (!style.unmodelled.empty())
+                return Keep(node, group, parentStyle, ctm, style.unmodelled + " is not modelled",
+                            GroupExtent(node, style, transform, inSource));
+            VxArtRef made = document_.AddGroup(group, NameOf(node, inSource));
+            Remember(made);
+            if (style.opacity != 1.0) document_.SetStyle(made, StyleRef(GroupArtStyle(style.opacity)));
+            ImportChildren(node, made, style, transform, inSource);
+            return;
+        }
+        std::vector<CubicOutline> outlines;
+        if (!ShapeOutlines(node, name, &outlines))
+            return Keep(node, group, parentStyle, ctm, "<" + name + "> is not modelled", ImageExtent(node, transform));
+
+        std::string reason = style.unmodelled.empty() ? std::string() : style.unmodelled + " is not modelled";
+        if (style.fill.kind == SvgPaint::Kind::Server) reason = "fill " + style.fill.server + " is not modelled";
+        if (style.stroke.kind == SvgPaint::Kind::Server) reason = "stroke " + style.stroke.server + " is not modelled";
+        if (!reason.empty()) {
+            Extent extent;
+            for (const CubicOutline &outline : outlines)
+                extent.Add(PathExtent(OutlineAnchors(outline, transform), outline.closed));
+            return Keep(node, group, parentStyle, ctm, reason, extent);
+        }
+
+        // Stroke widths scale with the transform; a non-uniform scale takes its geometric mean.
+        const double strokeScale = std::sqrt(std::fabs(transform.det()));
+        const VxArtStyleRef artStyle = StyleRef(ToArtStyle(style, strokeScale));
+        const std::string objectName = NameOf(node, inSource);
+        if (outlines.size() <= 1) {
+            std::vector<VxAnchor> anchors;
+            bool closed = false;
+            if (!outlines.empty()) {
+                anchors = OutlineAnchors(outlines[0], transform);
+                closed = outlines[0].closed;
+            }
+            Remember(document_.AddPath(group, std::move(anchors), closed, artStyle, objectName));
+            return;
+        }
+        VxArtRef compound = document_.AddGroup(group, objectName);
+        document_.FindArtMutable(compound)->compound = true;
+        for (const CubicOutline &outline : outlines)
+            document_.AddPath(compound, OutlineAnchors(outline, transform), outline.closed, artStyle);
+        Remember(compound);
+    }
+
+    void Remember(VxArtRef art) {
+        const Art *object = document_.FindArt(art);
+        if (object && !object->name.empty()) result_.byName[object->name] = art;
+    }
+
+    // False when the element is not a shape the model draws.
+    bool ShapeOutlines(pugi::xml_node node, const std::string &name, std::vector<CubicOutline> *outlines) const {
+        if (name == "rect") {
+            double x = Length(node, "x", 0), y = Length(node, "y", 0);
+            double w = NonNegative(node, "width", 0), h = NonNegative(node, "height", 0);
+            bool hasRx = node.attribute("rx") && std::strcmp(node.attribute("rx").value(), "auto") != 0;
+            bool hasRy = node.attribute("ry") && std::strcmp(node.attribute("ry").value(), "auto") != 0;
+            double rx = hasRx ? NonNegative(node, "rx", 0) : 0, ry = hasRy ? NonNegative(node, "ry", 0) : 0;
+            if (hasRx && !hasRy) ry = rx;  // one radius given stands for both
+            if (hasRy && !hasRx) rx = ry;
+            rx = std::min(rx, w / 2);
+            ry = std::min(ry, h / 2);
+            if (w > 0 && h > 0) outlines->push_back(RectOutline(x, y, w, h, rx, ry));
+            return true;
+        }
+        if (name == "circle") {
+            double cx = Length(node, "cx", 0), cy = Length(node, "cy", 0), r = NonNegative(node, "r", 0);
+            if (r > 0) outlines->push_back(EllipseOutline(cx, cy, r, r));
+            return true;
+        }
+        if (name == "ellipse") {
+            double cx = Length(node, "cx", 0), cy = Length(node, "cy", 0);
+            bool hasRx = node.attribute("rx") && std::strcmp(node.attribute("rx").value(), "auto") != 0;
+            bool hasRy = node.attribute("ry") && std::strcmp(node.attribute("ry").value(), "auto") != 0;
+            double rx = hasRx ? NonNegative(node, "rx", 0) : 0, ry = hasRy ? NonNegative(node, "ry", 0) : 0;
+            if (hasRx && !hasRy) ry = rx;
+            if (hasRy && !hasRx) rx = ry;
+            if (rx > 0 && ry > 0) outlines->push_back(EllipseOutline(cx, cy, rx, ry));
+            return true;
+        }
+        if (name == "line") {
+            std::vector<double> c = {Length(node, "x1", 0), Length(node, "y1", 0), Length(node, "x2", 0),
+                                     Length(node, "y2", 0)};
+            outlines->push_back(PolylineOutline(c, false));
+            return true;
+        }
+        if (name == "polyline" || name == "polygon") {
+            std::vector<double> c;
+            try {
+                c = ParseNumberList(node.attribute("points").value());
+            } catch (const SvgValueError &e) {
+                Fail(node, "points", e.what());
+            }
+            if (c.size() % 2) Fail(node, "points", "holds an odd count of numbers; points come in x,y pairs");
+            if (c.size() >= 4) outlines->push_back(PolylineOutline(c, name == "polygon"));
+            return true;
+        }
+        if (name == "path") {
+            try {
+                *outlines = PathDataOutlines(node.attribute("d").value());
+            } catch (const SvgValueError &e) {
+                Fail(node, "d", e.what());
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // Images have a known box, which the effect can measure.
+    std::optional<Extent> ImageExtent(pugi::xml_node node, const Geom::Affine &transform) const {
+        if (std::strcmp(node.name(), "image") != 0 && std::strcmp(node.name(), "foreignObject") != 0)
+            return std::nullopt;
+        try {
+            double x = ParseLength(node.attribute("x").as_string("0")), y = ParseLength(node.attribute("y").as_string("0"));
+            double w = ParseLength(node.attribute("width").as_string("0"));
+            double h = ParseLength(node.attribute("height").as_string("0"));
+            if (w <= 0 || h <= 0) return std::nullopt;
+            Extent extent;
+            extent.Add(PathExtent(OutlineAnchors(RectOutline(x, y, w, h, 0, 0), transform), true));
+            return extent;
+        } catch (const SvgValueError &) {
+            return std::nullopt;  // kept unchanged anyway; it just has no measurable extent
+        }
+    }
+
+    // The extent of a group this host keeps unchanged, from the shapes it holds.
+    std::optional<Extent> GroupExtent(pugi::xml_node node, const SvgStyle &style, const Geom::Affine &transform,
+                                      bool inSource) {
+        VxArtRef scratch = document_.NewDetachedGroup();
+        ++scratchDepth_;
+        size_t keptBefore = result_.kept.size();
+        auto namesBefore = result_.byName;
+        SvgStyle inner = style;
+        inner.unmodelled.clear();
+        ImportChildren(node, scratch, inner, transform, inSource);
+        VxRect bounds{};
+        document_.Bounds(scratch, &bounds);
+        document_.Dispose(scratch);
+        --scratchDepth_;
+        result_.kept.resize(keptBefore);
+        result_.byName = std::move(namesBefore);
+        if (bounds.left > bounds.right) return std::nullopt;
+        Extent extent;
+        extent.Add(bounds.left, bounds.bottom);
+        extent.Add(bounds.right, bounds.top);
+        return extent;
+    }
+
+    void AddKept(pugi::xml_node node, const std::string &reason) {
+        if (scratchDepth_ == 0) result_.kept.push_back({Line(node), Describe(node), reason});
+    }
+
+    // Opaque art holding the element as written; when its ancestors' transform
+    // or inherited properties were flattened into the model, a wrapper group
+    // carries them so that the element looks the same on export.
+    void Keep(pugi::xml_node node, VxArtRef group, const SvgStyle &parentStyle, const Geom::Affine &ctm,
+              const std::string &reason, std::optional<Extent> extent) {
+        AddKept(node, reason);
+        pugi::xml_document holder;
+        pugi::xml_node top = holder;
+        const bool wrap = !IsIdentity(ctm) || !parentStyle.inheritedText.empty() || (extent && !extent->empty());
+        if (wrap) {
+            top = holder.append_child("g");
+            top.append_attribute((std::string(kFormixPrefix) + ":kept").c_str()) = node.name();
+            if (!IsIdentity(ctm)) top.append_attribute("transform") = FormatMatrix(ctm).c_str();
+            for (const auto &[property, value] : parentStyle.inheritedText)
+                top.append_attribute(property.c_str()) = value.c_str();
+            if (extent && !extent->empty()) {
+                char text[120];
+                std::snprintf(text, sizeof text, "%.9g %.9g %.9g %.9g", float(extent->left), float(extent->top),
+                              float(extent->right), float(extent->bottom));
+                top.append_attribute((std::string(kFormixPrefix) + ":bounds").c_str()) = text;
+            }
+        }
+        top.append_copy(node);
+        std::ostringstream payload;
+        holder.print(payload, "", pugi::format_raw | pugi::format_no_declaration);
+        const char *id = node.attribute("id").value();
+        VxArtRef made = document_.AddOpaque(group, payload.str(), id);
+        if (extent && !extent->empty()) document_.FindArtMutable(made)->opaqueBounds = extent->ToRect();
+        Remember(made);
+    }
+
+    // A wrapper written by an earlier export: the same opaque art again.
+    void KeepWrapped(pugi::xml_node node, VxArtRef group) {
+        pugi::xml_node inner = node.first_child();
+        while (inner && inner.type() != pugi::node_element) inner = inner.next_sibling();
+        AddKept(inner ? inner : node, "kept unchanged as before");
+        std::ostringstream payload;
+        pugi::xml_document holder;
+        pugi::xml_node copy = holder.append_copy(node);
+        // The payload always uses vxhost's own prefix, whatever this file bound.
+        if (prefix_ != std::string(kFormixPrefix) + ":") {
+            for (const char *local : {"kept", "bounds"}) {
+                if (pugi::xml_attribute a = copy.attribute(Ours(local).c_str())) {
+                    a.set_name((std::string(kFormixPrefix) + ":" + local).c_str());
+                }
+            }
+        }
+        holder.print(payload, "", pugi::format_raw | pugi::format_no_declaration);
+        const char *id = inner ? inner.attribute("id").value() : "";
+        VxArtRef made = document_.AddOpaque(group, payload.str(), id);
+        if (const char *bounds = OurAttribute(node, "bounds")) {
+            std::vector<double> b;
+            try {
+                b = ParseNumberList(bounds);
+            } catch (const SvgValueError &e) {
+                Fail(node, Ours("bounds").c_str(), e.what());
+            }
+            if (b.size() != 4) Fail(node, Ours("bounds").c_str(), "needs four numbers: left, top, right, bottom");
+            document_.FindArtMutable(made)->opaqueBounds = VxRect{float(b[0]), float(b[1]), float(b[2]), float(b[3])};
+        }
+        Remember(made);
+    }
+
+    DictionaryEntries ReadEntries(pugi::xml_node list) const {
+        DictionaryEntries entries;
+        if (!list) return entries;
+        for (pugi::xml_node entry = list.first_child(); entry; entry = entry.next_sibling()) {
+            if (entry.type() != pugi::node_element) continue;
+            if (!IsOurs(entry, "entry")) Fail(entry, nullptr, "is not an " + Ours("entry") + " element");
+            const std::string key = entry.attribute("key").value();
+            const std::string type = entry.attribute("type").value();
+            const char *value = entry.attribute("value").value();
+            if (key.empty()) Fail(entry, "key", "is empty; every entry needs a key");
+            try {
+                if (type == "integer") {
+                    double number = ParseNumber(value);
+                    if (number != std::floor(number) || number < INT32_MIN || number > INT32_MAX)
+                        throw SvgValueError("is not a 32-bit integer");
+                    entries.emplace_back(key, int32_t(number));
+                } else if (type == "real") {
+                    entries.emplace_back(key, float(ParseNumber(value)));
+                } else if (type == "boolean") {
+                    if (std::strcmp(value, "true") && std::strcmp(value, "false"))
+                        throw SvgValueError("is not true or false");
+                    entries.emplace_back(key, std::strcmp(value, "true") == 0);
+                } else if (type == "string") {
+                    entries.emplace_back(key, std::string(value));
+                } else {
+                    Fail(entry, "type", "is not one of integer, real, boolean, string");
+                }
+            } catch (const SvgValueError &e) {
+                Fail(entry, "value", e.what());
+            }
+        }
+        return entries;
+    }
+
+    void ImportInstance(pugi::xml_node node, VxArtRef group, const SvgStyle &parentStyle, const Geom::Affine &ctm) {
+        ImportedInstance instance;
+        instance.effectName = OurAttribute(node, "effect");
+        instance.line = Line(node);
+        if (instance.effectName.empty()) Fail(node, Ours("effect").c_str(), "is empty; it names the live effect");
+        pugi::xml_node source;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (IsOurs(child, "parameters")) instance.parameters = ReadEntries(child);
+            if (IsOurs(child, "instance-info")) instance.instanceInfo = ReadEntries(child);
+            if (child.name() == std::string("g") && OurAttribute(child, "role") &&
+                std::strcmp(OurAttribute(child, "role"), "source") == 0)
+                source = child;
+        }
+        if (!source) Fail(node, nullptr, "is a live-effect instance without its source artwork (" + Ours("role") +
+                                             "=\"source\" group)");
+        pugi::xml_node art;
+        int elements = 0;
+        for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element) {
+                art = child;
+                ++elements;
+            }
+        if (elements != 1)
+            Fail(source, nullptr, "holds " + std::to_string(elements) + " elements; the source artwork is one element");
+        // The instance group's own style and transform frame its source.
+        SvgStyle style = StyleOf(node, parentStyle);
+        Geom::Affine transform = TransformOf(node) * ctm;
+        const Art *holder = document_.FindArt(group);
+        const size_t before = holder->children.size();
+        ImportElement(art, group, style, transform, true);
+        holder = document_.FindArt(group);
+        if (holder->children.size() != before + 1) Fail(art, nullptr, "could not be taken as source artwork");
+        instance.art = holder->children.back();
+        const std::string id = node.attribute("id").value();
+        Art *imported = document_.FindArtMutable(instance.art);
+        if (!id.empty() && imported->name != id) {
+            result_.byName.erase(imported->name);
+            imported->name = id;
+        }
+        Remember(instance.art);
+        result_.instances.push_back(std::move(instance));
+    }
+
+    const std::string &text_;
+    std::string file_;
+    Document &document_;
+    std::vector<size_t> newlines_;
+    pugi::xml_document xml_;
+    std::string prefix_;  // "formix:" when the file binds vxhost's namespace
+    std::set<std::string> taken_;
+    int generated_ = 0;
+    int scratchDepth_ = 0;
+    std::unordered_map<std::string, VxArtStyleRef> styles_;
+    ImportedSvg result_;
+};
+
+}  // namespace
+
+ImportedSvg ImportSvgText(const std::string &text, const std::string &fileName, Document &document) {
+    return Importer(text, fileName, document).Run();
+}
+
+ImportedSvg ImportSvgFile(const std::string &path, Document &document) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SvgError({path, 0, {}, {}, {}, std::string("cannot be read: ") + std::strerror(errno)});
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) throw SvgError({path, 0, {}, {}, {}, "reading it failed"});
+    return ImportSvgText(buffer.str(), path, document);
+}
+
+}  // namespace vx

@@ -1,0 +1,58 @@
+// SVG import: an SVG file becomes the document's drawing. Shapes, paths
+// and groups are modelled (transforms applied, styles computed, y flipped);
+// what the model cannot draw is kept as opaque art carrying its original
+// XML. vxhost's own live-effect markup comes back as the source artwork of
+// each instance with its stored parameters.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/dictionary_store.h"
+#include "document/document.h"
+
+namespace vx {
+
+// What the root <svg> says about the canvas, kept for export and rendering.
+struct SvgCanvas {
+    std::vector<std::pair<std::string, std::string>> rootAttributes;  // as written, in order
+    double width = 300, height = 150;  // in pixels, for rendering
+    bool hasViewBox = false;
+    double viewBox[4] = {0, 0, 0, 0};  // x, y, width, height
+    std::string preserveAspectRatio;   // empty: the default, xMidYMid meet
+};
+
+// An element kept unchanged because the model cannot draw it.
+struct KeptElement {
+    int line = 0;
+    std::string element;  // "<text id=\"t1\">"
+    std::string reason;
+};
+
+using DictionaryEntries = std::vector<std::pair<std::string, DictionaryValue>>;
+
+// A live-effect instance read back from vxhost's own output.
+struct ImportedInstance {
+    VxArtRef art = 0;  // its source artwork, now in the drawing where the instance stood
+    std::string effectName;
+    DictionaryEntries parameters;
+    DictionaryEntries instanceInfo;
+    int line = 0;
+};
+
+struct ImportedSvg {
+    SvgCanvas canvas;
+    std::vector<KeptElement> kept;
+    std::vector<ImportedInstance> instances;
+    std::map<std::string, VxArtRef> byName;  // every named art of the drawing
+    std::vector<VxArtRef> topLevel;          // the drawing's direct children, in order
+};
+
+// Both throw SvgError naming the file, line, element, attribute and value.
+// The art goes into document's drawing, after what it already holds.
+ImportedSvg ImportSvgFile(const std::string &path, Document &document);
+ImportedSvg ImportSvgText(const std::string &text, const std::string &fileName, Document &document);
+
+}  // namespace vx

@@ -1,0 +1,67 @@
+// Presentation properties of SVG elements: the cascade of presentation
+// attributes and the style attribute, and inheritance through groups.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/art.h"
+#include "svg/svg_values.h"
+
+namespace vx {
+
+struct SvgPaint {
+    enum class Kind { None, Color, CurrentColor, Server };
+    Kind kind = Kind::None;
+    RgbColor color;
+    std::string server;  // Server: the url(...) reference, which this host does not model
+};
+
+struct SvgStyle {
+    // Inherited properties.
+    SvgPaint fill{SvgPaint::Kind::Color, {0, 0, 0}, {}};
+    SvgPaint stroke;
+    double strokeWidth = 1.0;
+    double fillOpacity = 1.0, strokeOpacity = 1.0;
+    bool evenOdd = false;
+    int lineCap = 0, lineJoin = 0;  // butt/miter
+    double miterLimit = 4.0;
+    RgbColor color{0, 0, 0};
+    // Every inherited property as the document wrote it, so that art this
+    // host keeps unchanged can be given the same context on export.
+    std::map<std::string, std::string> inheritedText;
+
+    // Not inherited.
+    double opacity = 1.0;
+    bool displayNone = false;
+    // A property whose effect this host does not model (filter, clip-path,
+    // mask): the element is kept unchanged instead of redrawn wrongly.
+    std::string unmodelled;
+};
+
+// One property that could not be taken; the importer names the element.
+struct StyleProblem {
+    std::string property;
+    std::string value;
+    std::string message;
+};
+
+// The style of an element whose parent has `parent`: declarations are the
+// element's presentation attributes, then those of its style attribute
+// (which win). Throws SvgValueError via problem for a bad value.
+SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<std::pair<std::string, std::string>> &attributes,
+                      const std::string &styleAttribute, std::optional<StyleProblem> *problem);
+
+// True for the names the cascade reads from attributes.
+bool IsPresentationAttribute(const std::string &name);
+
+// The art style for a leaf drawn with style; strokeScale converts its
+// stroke width into document units (the transform's scale).
+ArtStyle ToArtStyle(const SvgStyle &style, double strokeScale);
+// The style of a group: only its opacity, which applies to it as a whole.
+ArtStyle GroupArtStyle(double opacity);
+
+}  // namespace vx
