@@ -141,8 +141,8 @@ TEST(ImportStructure, ObjectsWithoutIdGetStableUnusedNames) {
     ImportInto(imported, Svg(R"~(<rect width="1" height="1"/><rect id="rect-2" width="1" height="1"/><g><circle r="1"/></g>)~"));
     std::vector<std::string> names;
     for (VxArtRef ref : imported.svg.topLevel) names.push_back(imported.document.FindArt(ref)->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"rect-1", "rect-2", "g-3"}));
-    EXPECT_TRUE(imported.svg.byName.count("circle-4"));
+    EXPECT_EQ(names, (std::vector<std::string>{"rect-1", "rect-2", "g-2"}));
+    EXPECT_TRUE(imported.svg.byName.count("circle-3"));
 }
 
 TEST(ImportStructure, UnmodelledElementsAreKeptWithTheirLine) {
