@@ -18,6 +18,8 @@ struct BoundsCase {
     bool closed;
 };
 
+void PrintTo(const BoundsCase &c, std::ostream *out) { *out << c.label; }
+
 class ImportBounds : public ::testing::TestWithParam<BoundsCase> {};
 
 TEST_P(ImportBounds, GivesExactBoundsInDocumentCoordinates) {
@@ -189,6 +191,8 @@ struct PaintCase {
     float opacity, fillOpacity;
 };
 
+void PrintTo(const PaintCase &c, std::ostream *out) { *out << c.label; }
+
 class ImportPaint : public ::testing::TestWithParam<PaintCase> {};
 
 TEST_P(ImportPaint, ComputesTheCascade) {
@@ -258,6 +262,8 @@ struct ErrorCase {
     std::string text;
     std::vector<std::string> mentions;  // every one must appear in the message
 };
+
+void PrintTo(const ErrorCase &c, std::ostream *out) { *out << c.label; }
 
 class ImportErrors : public ::testing::TestWithParam<ErrorCase> {};
 
