@@ -39,6 +39,9 @@ struct Art {
     std::string payload;                 // opaque art: what the host keeps for it (the original element text)
     std::optional<VxRect> opaqueBounds;  // opaque art: its extent when the importer knows it
     uint32_t liveEffectInstance = 0;     // nonzero: this group shows that instance's result
+    // Where the art was last seen among its parent's children: checked before use, so a
+    // stale hint costs one search, and finding an art among many siblings stays cheap.
+    mutable size_t siblingHint = 0;
 };
 
 // A shared paint record; many arts may point at one style.

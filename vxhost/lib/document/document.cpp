@@ -52,12 +52,45 @@ Status Document::CheckPlacement(Placement placement, VxArtRef reference, VxArtRe
     return Status::Ok();
 }
 
+size_t Document::PositionOf(VxArtRef art, const Art &object) const {
+    const auto &siblings = FindArt(object.parent)->children;
+    if (object.siblingHint < siblings.size() && siblings[object.siblingHint] == art) return object.siblingHint;
+    object.siblingHint = size_t(std::find(siblings.begin(), siblings.end(), art) - siblings.begin());
+    return object.siblingHint;
+}
+
 Status Document::Detach(VxArtRef art) {
     Art *object = FindArtMutable(art);
     if (object->parent == 0) return Status::Ok();
-    Art *parent = FindArtMutable(object->parent);
-    auto &siblings = parent->children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), art), siblings.end());
+    auto &siblings = FindArtMutable(object->parent)->children;
+    siblings.erase(siblings.begin() + long(PositionOf(art, *object)));
+    object->parent = 0;
+    return Status::Ok();
+}
+
+VxArtRef Document::NextSibling(VxArtRef art) const {
+    const Art *object = FindArt(art);
+    if (!object || object->parent == 0) return 0;
+    const auto &siblings = FindArt(object->parent)->children;
+    const size_t next = PositionOf(art, *object) + 1;
+    if (next >= siblings.size()) return 0;
+    FindArt(siblings[next])->siblingHint = next;
+    return siblings[next];
+}
+
+Status Document::Replace(VxArtRef art, VxArtRef replacement) {
+    Status status;
+    Art *object = FindArtMutable(art, &status);
+    if (!object) return status;
+    Art *other = FindArtMutable(replacement, &status);
+    if (!other) return status;
+    if (object->parent == 0 || other->parent != 0 || IsWithin(art, replacement))
+        return Status::Fail(kHostErrBadArgument, DescribeRef(replacement) + " cannot take the place of " +
+                                                     DescribeRef(art));
+    const size_t at = PositionOf(art, *object);
+    FindArtMutable(object->parent)->children[at] = replacement;
+    other->parent = object->parent;
+    other->siblingHint = at;
     object->parent = 0;
     return Status::Ok();
 }
@@ -83,13 +116,15 @@ Status Document::Insert(VxArtRef art, Placement placement, VxArtRef reference) {
         case Placement::Below: {
             parentRef = ref->parent;
             siblings = &FindArtMutable(parentRef)->children;
-            at = size_t(std::find(siblings->begin(), siblings->end(), reference) - siblings->begin());
+            at = PositionOf(reference, *ref);
             if (placement == Placement::Above) ++at;
             break;
         }
     }
     siblings->insert(siblings->begin() + long(at), art);
-    FindArtMutable(art)->parent = parentRef;
+    Art *inserted = FindArtMutable(art);
+    inserted->parent = parentRef;
+    inserted->siblingHint = at;
     return Status::Ok();
 }
 

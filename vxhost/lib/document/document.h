@@ -55,6 +55,11 @@ public:
     // by their children, opaque art by opaqueBounds; left > right when empty.
     Status Bounds(VxArtRef art, VxRect *bounds) const;
 
+    // The art after art among its parent's children, or 0 (also at the top of a tree).
+    VxArtRef NextSibling(VxArtRef art) const;
+    // Puts replacement (detached) in art's place and detaches art.
+    Status Replace(VxArtRef art, VxArtRef replacement);
+
     // True when art is ancestor itself or lies inside it.
     bool IsWithin(VxArtRef art, VxArtRef ancestor) const;
     // The art at the top of art's tree.
@@ -76,6 +81,8 @@ public:
 
 private:
     Status Detach(VxArtRef art);
+    // art's index among its parent's children; art has a parent.
+    size_t PositionOf(VxArtRef art, const Art &object) const;
     Status Insert(VxArtRef art, Placement placement, VxArtRef reference);
     Status CheckPlacement(Placement placement, VxArtRef reference, VxArtRef *resolved) const;
     VxArtRef CopySubtree(VxArtRef source);

@@ -52,11 +52,13 @@ Status LiveEffectInstances::Attach(VxArtRef art, VxLiveEffectRef effect, uint32_
     instance->id = uint32_t(instances_.size() + 1);
     instance->name = object->name.empty() ? "instance " + std::to_string(instance->id) : object->name;
     instance->effect = effect;
-    status = doc.NewArt(ArtType::Group, Placement::Below, art, &instance->display);
-    if (!status.ok()) return status;
+    // The display group takes the art's place in one step, so attaching to many
+    // siblings costs no search or shifting of the others.
+    instance->display = doc.NewDetachedGroup();
     Art &display = *doc.FindArtMutable(instance->display);
     display.liveEffectInstance = instance->id;
     display.name = object->name;
+    doc.Replace(art, instance->display);
     instance->sourceHolder = doc.NewDetachedGroup();
     doc.Reorder(art, Placement::InsideOnTop, instance->sourceHolder);
     instance->source = art;
@@ -90,9 +92,9 @@ const LiveEffectInstance *LiveEffectInstances::Find(uint32_t id) const {
 }
 
 const LiveEffectInstance *LiveEffectInstances::FindByDisplay(VxArtRef art) const {
-    for (const auto &instance : instances_)
-        if (instance && instance->display == art) return instance.get();
-    return nullptr;
+    const Art *object = Host::Current().Get<Document>().FindArt(art);
+    const LiveEffectInstance *instance = object ? Find(object->liveEffectInstance) : nullptr;
+    return instance && instance->display == art ? instance : nullptr;
 }
 
 std::vector<const LiveEffectInstance *> LiveEffectInstances::All() const {

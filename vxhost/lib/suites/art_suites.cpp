@@ -69,12 +69,7 @@ VxErr VXAPI GetNextSibling(VxArtRef art, VxArtRef *sibling) {
     Status status;
     const Art *object = Doc().FindArt(art, &status);
     if (!object) return Answer(call, status);
-    *sibling = 0;
-    if (object->parent != 0) {
-        const auto &siblings = Doc().FindArt(object->parent)->children;
-        for (size_t i = 0; i + 1 < siblings.size(); ++i)
-            if (siblings[i] == art) *sibling = siblings[i + 1];
-    }
+    *sibling = Doc().NextSibling(art);
     call.Note(DescribeRef(*sibling));
     return call.Finish(0);
 }
