@@ -1,12 +1,73 @@
-// vxhost: the development host for Vellix modules.
+// vxhost: the development host for Vellix modules. Each command lives in its
+// own file and adds itself to the application here.
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
+#include "cli_options.h"
+
+void AddInfoCommand(CLI::App &app);
+void AddRunCommand(CLI::App &app);
 void AddDialogCommand(CLI::App &app);
 
+namespace vxcli {
+GlobalOptions &Global() {
+    static GlobalOptions options;
+    return options;
+}
+}  // namespace vxcli
+
+namespace {
+
+const char *kDescription =
+    "vxhost - a development host for Vellix modules.\n"
+    "\n"
+    "It loads a module (.vxp) the way the application does: it reads the\n"
+    "plug-in property list and resources from the file before any code runs,\n"
+    "maps the code, calls the module's entry point with caller/selector\n"
+    "messages and serves every suite the module asks for from a real\n"
+    "document model, dictionaries, dialog manager, preferences and strings.\n"
+    "Every host call is journalled; any of them can be made to fail.";
+
+const char *kFooter =
+    "\nExamples:\n"
+    "  vxhost info build/native/formix.vxp\n"
+    "      property list, resources, and what the module registers at startup\n"
+    "  vxhost run examples/scenarios/lifecycle.json --module build/native/formix.vxp\n"
+    "      start, dispatch, unload, reload at a new address, lock, About, shut down\n"
+    "  vxhost --trace run examples/scenarios/refused_suite.json --module build/native/formix.vxp\n"
+    "      the same, printing every host call as it is made\n"
+    "  vxhost run --help\n"
+    "      the scenario format and every step\n"
+    "\n"
+    "Platform notes:\n"
+#ifdef VXHOST_HAVE_GRAPHICS
+    "  This build has SVG import/export and PNG rendering (convert, blend, dialog --png).\n"
+    "  The Windows build (vxhost.exe) has no SVG and no PNG rendering: it runs info,\n"
+    "  run and the scripted dialog manager only.\n";
+#else
+    "  This is the Windows build: no SVG import/export and no PNG rendering, so the\n"
+    "  convert and blend commands and dialog rendering are absent. info, run and the\n"
+    "  scripted dialog manager work as on Linux.\n";
+#endif
+
+}  // namespace
+
 int main(int argc, char **argv) {
-    CLI::App app{"vxhost: loads a Vellix module the way the application does"};
-    app.require_subcommand(0, 1);
+    CLI::App app{kDescription, "vxhost"};
+    app.footer(kFooter);
+    app.require_subcommand(1);
+    app.add_flag("--trace", vxcli::Global().trace, "print every host call (suite, operation, arguments, result) as it happens");
+
+    AddInfoCommand(app);
+    AddRunCommand(app);
     AddDialogCommand(app);
-    CLI11_PARSE(app, argc, argv);
+
+    // A command ends with a nonzero status by throwing CLI::RuntimeError(status).
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        return app.exit(e);
+    }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "host/orb_access_suite.h"
 #include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
+#include "suites/plugin_records.h"
 #include "suites/suite_catalog.h"
 
 #if defined(_WIN32)
@@ -133,7 +134,22 @@ VxErr ModuleSession::Startup() {
     const VxErr result = Send("Orb Interface", "Startup");
     if (!code_) return result;
     state_ = globals_ ? State::Running : State::Loaded;
+    if (result != 0 || state_ != State::Running) return result;
+    // In vxhost the application is already up when a plug-in starts, so a plug-in that
+    // registered the started notifier hears it at once, once per registration.
+    PluginRecords &records = host_.Get<PluginRecords>();
+    for (VxRef notifier : records.NotifiersOfType(kVxApplicationStartedNotifier)) {
+        const NotifierRecord *record = records.notifiers.Get(notifier);
+        if (record && record->plugin == pluginRef_ && code_) Notify(kVxApplicationStartedNotifier, notifier);
+    }
     return result;
+}
+
+int ModuleSession::AccessHeld() const {
+    int held = 0;
+    if (PluginRecords *records = host_.Find<PluginRecords>())
+        records->accesses.ForEach([&](VxRef, const AccessRecord &a) { held += a.plugin == pluginRef_; });
+    return held;
 }
 
 VxErr ModuleSession::Notify(const char *type, VxNotifierRef notifier) {
@@ -158,8 +174,8 @@ bool ModuleSession::Unload(VxErr *result, std::string *error) {
         return false;
     };
     if (!code_) return fail(file_.path + ": cannot unload: the code is not loaded (" + StateName(state_) + ")");
-    if (!hostAccess_.empty())
-        return fail(file_.path + ": cannot unload: the plug-in is locked (" + std::to_string(hostAccess_.size()) +
+    if (const int held = AccessHeld())
+        return fail(file_.path + ": cannot unload: the plug-in is locked (" + std::to_string(held) +
                     " access reference(s) held); its code stays loaded");
     const VxErr code = Send("Orb Access", "Unload");
     if (result) *result = code;

@@ -69,6 +69,8 @@ public:
     VxErr Lock();
     VxErr Unlock();
     int HostLocks() const { return int(hostAccess_.size()); }
+    // Access references held for the plug-in, by the module itself (its lock) or by the host.
+    int AccessHeld() const;
 
     State state() const { return state_; }
     static const char *StateName(State state);

@@ -1,0 +1,137 @@
+#include "scenario/scenario_runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/host.h"
+#include "loader/plugin_session.h"
+#include "scenario/scenario_step.h"
+
+namespace vx {
+namespace {
+
+bool ReadScenario(const std::string &path, nlohmann::json *root, std::string *error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot open the scenario file";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        *root = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error &e) {
+        *error = path + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+        return false;
+    }
+    if (!root->is_object()) {
+        *error = path + ": the scenario must be a JSON object with a \"steps\" list";
+        return false;
+    }
+    auto steps = root->find("steps");
+    if (steps == root->end() || !steps->is_array()) {
+        *error = path + ": field \"steps\" must be a list of steps";
+        return false;
+    }
+    // Every step is checked for a known name before anything runs, so a typo late in the
+    // file is not found only after the module has been driven halfway.
+    for (size_t i = 0; i < steps->size(); ++i) {
+        const nlohmann::json &step = (*steps)[i];
+        const std::string where = path + ": step " + std::to_string(i + 1);
+        if (!step.is_object()) {
+            *error = where + ": must be an object, got " + step.dump();
+            return false;
+        }
+        auto name = step.find("step");
+        if (name == step.end() || !name->is_string()) {
+            *error = where + ": field \"step\": missing or not a string";
+            return false;
+        }
+        if (!AllSteps().Find(name->get<std::string>())) {
+            *error = where + ": field \"step\": unknown step \"" + name->get<std::string>() +
+                     "\" (vxhost run --help lists the steps)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ScenarioExit RunScenario(const ScenarioRun &run) {
+    std::ostream &out = run.out ? *run.out : std::cout;
+    nlohmann::json root;
+    std::string error;
+    if (!ReadScenario(run.scenarioPath, &root, &error)) {
+        out << "error: " << error << "\n";
+        return kScenarioFileError;
+    }
+    std::string modulePath = run.modulePath;
+    if (modulePath.empty()) {
+        auto module = root.find("module");
+        if (module == root.end() || !module->is_string()) {
+            out << "error: " << run.scenarioPath << ": no module: give --module PATH or a \"module\" field\n";
+            return kScenarioFileError;
+        }
+        std::filesystem::path p(module->get<std::string>());
+        if (p.is_relative()) p = std::filesystem::path(run.scenarioPath).parent_path() / p;
+        modulePath = p.string();
+    }
+
+    const nlohmann::json &steps = root["steps"];
+    out << "scenario " << run.scenarioPath;
+    if (root.contains("description") && root["description"].is_string())
+        out << ": " << root["description"].get<std::string>();
+    out << "\n";
+
+    Host host;
+    if (run.trace) host.journal().SetEcho(&out);
+    ModuleSession session(host);
+    if (!session.Open(modulePath, &error)) {
+        out << "error: " << error << "\n";
+        return kScenarioMismatch;
+    }
+    out << "module " << modulePath << " (" << ModuleFormatName(session.File().format) << ", plug-in \""
+        << session.Properties().pluginName << "\")\n";
+
+    std::map<std::string, VxRef> names;
+    ScenarioExit result = kScenarioPassed;
+    size_t passed = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string name = steps[i]["step"].get<std::string>();
+        StepContext context(host, session, steps[i], run.scenarioPath, i + 1, name, out, names);
+        out << "  " << (i + 1) << ". " << name;
+        if (steps[i].contains("note") && steps[i]["note"].is_string()) out << " (" << steps[i]["note"].get<std::string>() << ")";
+        out.flush();
+        StepOutcome outcome;
+        try {
+            outcome = AllSteps().Find(name)->handler(context);
+        } catch (const ScenarioFileError &e) {
+            out << "\nerror: " << e.what() << "\n";
+            result = kScenarioFileError;
+            break;
+        }
+        out << ": " << (outcome.passed ? "ok" : "MISMATCH");
+        if (!outcome.detail.empty()) out << " - " << outcome.detail;
+        out << "\n";
+        if (!outcome.passed) {
+            result = kScenarioMismatch;
+            break;
+        }
+        ++passed;
+    }
+    host.journal().SetEcho(nullptr);
+    // A scenario that leaves the plug-in running is shut down like an application that quits.
+    if (session.state() == ModuleSession::State::Running) session.Shutdown();
+    if (result == kScenarioPassed)
+        out << "passed: " << passed << " step" << (passed == 1 ? "" : "s") << "\n";
+    else if (result == kScenarioMismatch)
+        out << "FAILED at step " << (passed + 1) << " of " << steps.size() << "\n";
+    return result;
+}
+
+}  // namespace vx

@@ -1,0 +1,16 @@
+#include "scenario/scenario_step.h"
+
+namespace vx {
+
+const StepRegistry &AllSteps() {
+    static const StepRegistry registry = [] {
+        StepRegistry r;
+        AddLifecycleSteps(r);
+        AddFaultSteps(r);
+        AddExpectationSteps(r);
+        return r;
+    }();
+    return registry;
+}
+
+}  // namespace vx
