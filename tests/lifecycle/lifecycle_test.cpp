@@ -308,9 +308,10 @@ TEST_F(Running, TheApplicationStartedNotifierRunsInsideOneApplicationContext) {
     ASSERT_EQ(started.size(), 1u);
     host.journal().Clear();
     EXPECT_EQ(session.Notify(kVxApplicationStartedNotifier, started[0]), 0);
+    // Startup already delivered this notifier once, in context#0.1; this delivery gets the slot's next generation.
     EXPECT_EQ(Calls(kVxContextSuite),
-              (std::vector<std::string>{"VX Context Suite.EnterAppContext(plugin=plugin#0.1) -> context#0.1",
-                                        "VX Context Suite.LeaveAppContext(context=context#0.1) -> 0"}));
+              (std::vector<std::string>{"VX Context Suite.EnterAppContext(plugin=plugin#0.1) -> context#0.2",
+                                        "VX Context Suite.LeaveAppContext(context=context#0.2) -> 0"}));
     EXPECT_TRUE(records.contextStack.empty());
 }
 
