@@ -321,3 +321,40 @@ TEST(FloatJson, EveryFloatReadsBackBitForBit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LiveEffectTest, BlendStepsCarryABlendOfUnabsorbedScales) {
+    uint32_t a = Attach(Rectangle(0, 0, 10, 10, "a"));
+    uint32_t b = Attach(Rectangle(100, 0, 110, 10, "b"));
+    uint32_t plain = Attach(Rectangle(200, 0, 210, 10, "c"));
+    vx::ScaleOptions options;
+    options.scaleParameters = false;
+    ASSERT_EQ(instances().Scale(session, a, 3.0f, options), 0);
+    std::vector<uint32_t> steps;
+    ASSERT_EQ(instances().Blend(session, a, b, 1, &steps), 0);
+    // Halfway from 3 (a) to 1 (b, never scaled).
+    EXPECT_EQ(Real(Instance(steps[0]).instanceInfo, "ScaleFactorString"), 2.0f);
+    steps.clear();
+    ASSERT_EQ(instances().Blend(session, b, plain, 1, &steps), 0);
+    EXPECT_TRUE(std::isnan(Real(Instance(steps[0]).instanceInfo, "ScaleFactorString")));
+}
+
+TEST_F(LiveEffectTest, AMirroringScaleScalesTheEffectByItsMagnitude) {
+    uint32_t id = Attach(Rectangle(10, 10, 20, 20));
+    vx::ScaleOptions options;
+    options.aboutPoint = true;
+    options.point = VxPoint{0, 0};
+    ASSERT_EQ(instances().Scale(session, id, -2.0f, options), 0);
+    VxRect r{};
+    ASSERT_TRUE(doc().Bounds(Instance(id).source, &r).ok());
+    EXPECT_EQ(r.left, -40.0f);
+    EXPECT_EQ(r.right, -20.0f);
+    EXPECT_EQ(r.bottom, -40.0f);
+    EXPECT_EQ(r.top, -20.0f);
+    // Mirrored and doubled: the extra size doubles, it does not turn negative.
+    EXPECT_EQ(Real(Instance(id).parameters, "RelWidth"), 36.0f);
+    EXPECT_EQ(Real(Instance(id).parameters, "AbsWidth"), 72.0f);
+}
+
+}  // namespace

@@ -185,14 +185,16 @@ VxErr LiveEffectInstances::Scale(ModuleSession &session, uint32_t id, float fact
                                float((double(bounds.top) + bounds.bottom) * 0.5)};
     }
     ScaleSubtree(doc, instance->source, factor, centre);
+    // A negative factor mirrors the artwork; the effect's sizes follow only its magnitude.
+    const float magnitude = std::fabs(factor);
 
     VxErr first = 0;
-    bool absorbed = factor == 1.0f;
-    if (options.scaleParameters && factor != 1.0f) {
+    bool absorbed = magnitude == 1.0f;
+    if (options.scaleParameters && magnitude != 1.0f) {
         VxScaleParametersMessage message{};
         message.effect = instance->effect;
         message.parameters = instance->parameters;
-        message.scaleFactor = factor;
+        message.scaleFactor = magnitude;
         const VxErr code = session.Send(kCaller, "VX Live Effect Scale Parameters", &message.d);
         absorbed = code == 0 && message.changed != 0;
         if (code != 0) {
@@ -207,7 +209,7 @@ VxErr LiveEffectInstances::Scale(ModuleSession &session, uint32_t id, float fact
         const VxRef key = store.KeyForName(kScaleFactorKey);
         DictionaryValue held = 1.0f;
         store.Read(instance->instanceInfo, key, EntryType::Real, &held);
-        store.Write(instance->instanceInfo, key, float(double(std::get<float>(held)) * factor));
+        store.Write(instance->instanceInfo, key, float(double(std::get<float>(held)) * magnitude));
     }
     const VxErr code = GoLive(session, id);
     return first != 0 ? first : code;
