@@ -3,6 +3,8 @@
 // VXHOST_UPDATE_REFERENCE=1 rewrites the reference after a deliberate change.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cairo.h>
 
 #include <cstdlib>
@@ -83,7 +85,7 @@ protected:
         EXPECT_EQ(dlg->RunModal(plugin, "Shape Options", 16000, 0, InitLikeShapeOptions, nullptr, 0), 2);
         const vx::dialog::DialogSnapshot *open = manager().LastRun()->Find("open");
         EXPECT_NE(open, nullptr);
-        std::string path = (std::filesystem::temp_directory_path() / name).string();
+        std::string path = (std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()))).string();
         std::string error;
         EXPECT_TRUE(vx::render::RenderDialogPng(manager(), *open, path, {}, &error)) << error;
         return path;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
@@ -16,7 +18,7 @@ namespace {
 std::string Quoted(const fs::path &path) { return "'" + path.string() + "'"; }
 
 TEST(PreferenceAcrossProcesses, EachRunStartsFromWhatTheLastOneStored) {
-    const fs::path folder = fs::temp_directory_path() / "formix_prefs_across_processes";
+    const fs::path folder = fs::temp_directory_path() / ("formix_prefs_across_processes_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path prefs = folder / "preferences.json";

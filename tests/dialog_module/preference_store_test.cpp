@@ -1,6 +1,8 @@
 // The host's preference store and the "VX Preference Suite" it serves.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -37,7 +39,7 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char &c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        folder_ = fs::temp_directory_path() / ("formix_prefs_" + name);
+        folder_ = fs::temp_directory_path() / ("formix_prefs_" + name + "_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         file_ = folder_ / "preferences.json";
