@@ -1,0 +1,159 @@
+// Opening modules: what is checked before any code is mapped, and the
+// reload copies a session makes. (The lifecycle itself is in tests/lifecycle.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "core/host_codes.h"
+#include "image_builders.h"
+#include "loader/module_file.h"
+#include "loader/module_resources.h"
+#include "loader/plugin_session.h"
+
+using namespace loader_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() / ("loader-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string Write(const std::string &name, const Bytes &bytes) const {
+        const fs::path p = path_ / name;
+        std::ofstream out(p, std::ios::binary);
+        out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        return p.string();
+    }
+
+private:
+    fs::path path_;
+};
+
+Bytes ModuleBytes() {
+    Bytes bytes;
+    std::string error;
+    EXPECT_TRUE(vx::ReadFileBytes(FORMIX_MODULE_PATH, &bytes, &error)) << error;
+    return bytes;
+}
+
+// The built module with the entry point its property list names changed; code and exports stay as built.
+Bytes WithEntryPointNamed(const char (&name)[5]) {
+    Bytes bytes = ModuleBytes();
+    // 'wx86' as stored: vendor "LVRN", key "68xw", id 0, length 8, then the text.
+    const Bytes header{'L', 'V', 'R', 'N', '6', '8', 'x', 'w', 0, 0, 0, 0, 8, 0, 0, 0};
+    auto at = std::search(bytes.begin(), bytes.end(), header.begin(), header.end());
+    EXPECT_NE(at, bytes.end()) << "no 'wx86' property in the built module";
+    if (at != bytes.end()) std::copy(name, name + 4, at + 16);
+    return bytes;
+}
+
+struct OpenCase {
+    const char *what;
+    Bytes (*make)();
+    const char *expected;  // part of the error, after the file name
+};
+
+class ModuleSessionOpen : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(ModuleSessionOpen, RefusesBeforeMappingCodeAndNamesTheFile) {
+    TempDir dir;
+    const std::string path = dir.Write("broken.vxp", GetParam().make());
+    vx::Host host;
+    vx::ModuleSession session(host);
+    std::string error;
+    EXPECT_FALSE(session.Open(path, &error));
+    EXPECT_EQ(error.rfind(path, 0), 0u) << error;
+    EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
+    EXPECT_EQ(session.state(), vx::ModuleSession::State::Closed);
+    EXPECT_EQ(session.Range().base, 0u);
+    EXPECT_EQ(session.Send("Orb Interface", "Startup"), vx::kHostErrBadState);
+    EXPECT_EQ(host.Get<vx::ModuleResources>().String(16001), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleSessionOpen,
+    ::testing::Values(
+        OpenCase{"not a module", [] { return Bytes{'t', 'e', 'x', 't'}; }, "not a module"},
+        // Not loadable code at all: were code mapped first, the error would come from the system loader.
+        OpenCase{"no property list",
+                 [] { return BuildElf(true, {{".vxres", BuildRes({{Id("EXVW"), Id(16000), 0x409, Bytes{'x'}}})}}); },
+                 "no plug-in property list (resource PIPL 1)"},
+        OpenCase{"broken property list",
+                 [] {
+                     auto props = GoodProperties();
+                     props[1].vendor = Code("ACME");
+                     return BuildElf(false, {{".vxres", BuildRes({{Id("PIPL"), Id(1), 0x409, BuildPropertyList(props)}})}});
+                 },
+                 "PIPL 1: property list: property 2 'ivrs' at offset 30 has vendor 'ACME'"},
+        OpenCase{"entry point not exported", [] { return WithEntryPointNamed("mxin"); },
+                 "the entry point 'mxin' named by the property list is not exported"}),
+    [](const ::testing::TestParamInfo<OpenCase> &info) {
+        std::string name = info.param.what;
+        for (char &c : name)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST(ModuleSession, EachReloadMapsAFreshCopyElsewhereAndTheCopiesGoWithTheSession) {
+    std::vector<std::string> copies;
+    {
+        vx::Host host;
+        vx::ModuleSession session(host);
+        std::string error;
+        ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;
+        EXPECT_EQ(host.Get<vx::ModuleResources>().Properties()->pluginName, "Formix v2");
+        ASSERT_EQ(session.Startup(), 0);
+        void *object = session.Globals();
+        VxErr result = -1;
+        EXPECT_FALSE(session.Reload(&result, &error));  // still loaded
+        EXPECT_NE(error.find("unload it first"), std::string::npos) << error;
+        std::vector<uintptr_t> bases{session.Range().base};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(session.Unload(&result, &error)) << error;
+            EXPECT_EQ(session.Send("VX Tool", "VX Reselect"), vx::kHostErrBadState);
+            EXPECT_NE(session.LastError().find("not loaded"), std::string::npos) << session.LastError();
+            ASSERT_TRUE(session.Reload(&result, &error)) << error;
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(session.PreviousRange().base, bases.back());
+            bases.push_back(session.Range().base);
+            EXPECT_NE(bases.back(), bases[bases.size() - 2]);
+            copies.push_back(session.CodePath());
+            EXPECT_NE(session.CodePath(), FORMIX_MODULE_PATH);
+            EXPECT_TRUE(fs::exists(session.CodePath()));
+            EXPECT_EQ(session.Globals(), object);
+            EXPECT_EQ(session.Send("VX Tool", "VX Reselect"), 0);
+        }
+        EXPECT_EQ(session.Reloads(), 2);
+        EXPECT_NE(copies[0], copies[1]);
+        EXPECT_EQ(session.Shutdown(), 0);
+    }
+    for (const std::string &copy : copies) EXPECT_FALSE(fs::exists(copy)) << copy;
+}
+
+TEST(ModuleSession, StartupDeliversTheStartedNotifierTheModuleRegistered) {
+    vx::Host host;
+    vx::ModuleSession session(host);
+    std::string error;
+    ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;
+    ASSERT_EQ(session.Startup(), 0);
+    std::vector<std::string> sent;
+    for (const vx::JournalEntry &e : host.journal().Entries())
+        if (e.suite == "Module") sent.push_back(e.arguments);
+    // Once main has answered Startup, the notifier follows within the same host step.
+    EXPECT_EQ(sent, (std::vector<std::string>{"caller=\"Orb Interface\" selector=\"Startup\"",
+                                              "caller=\"VX Notifier\" selector=\"VX Notify\""}));
+    EXPECT_EQ(host.journal().Count("VX Context Suite", "EnterAppContext"), 1u);
+    EXPECT_EQ(session.Shutdown(), 0);
+}
+
+}  // namespace
