@@ -27,7 +27,7 @@ const char *kDescription =
     "maps the code, calls the module's entry point with caller/selector\n"
     "messages and serves every suite the module asks for from a real\n"
     "document model, dictionaries, dialog manager, preferences and strings.\n"
-    "Every host call is journalled; any of them can be made to fail.";
+    "Every host call is journalled; any of them can be made to fail.\n";
 
 const char *kFooter =
     "\nExamples:\n"

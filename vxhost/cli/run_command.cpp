@@ -1,6 +1,7 @@
 // vxhost run SCENARIO.json [--module PATH]: a list of host steps with expected results.
 #include <CLI/CLI.hpp>
 
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -23,7 +24,8 @@ std::string StepList() {
            "Any step may carry a \"note\", printed with it. The run stops at the first mismatch.\n"
            "Exit status: 0 every step passed, 1 a step mismatched or the module would not open,\n"
            "2 the scenario file is wrong (the message names the file, step and field).\n\nSteps:\n";
-    for (const vx::StepKind *kind : vx::AllSteps().All()) out << "  " << kind->name << "  " << kind->summary << "\n";
+    for (const vx::StepKind *kind : vx::AllSteps().All())
+        out << "  " << std::left << std::setw(20) << kind->name << " " << kind->summary << "\n";
     return out.str();
 }
 
