@@ -358,3 +358,23 @@ TEST_F(LiveEffectTest, AMirroringScaleScalesTheEffectByItsMagnitude) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LiveEffectTest, RemovingAnInstanceTakesItsArtAndDictionariesWithIt) {
+    uint32_t id = Attach(Rectangle(0, 0, 10, 10, "r"));
+    SetInteger(Instance(id).parameters, "Shape", 0);
+    ASSERT_EQ(instances().GoLive(session, id), 0);
+    const vx::LiveEffectInstance before = Instance(id);
+    ASSERT_TRUE(instances().Remove(id).ok());
+    EXPECT_EQ(instances().Find(id), nullptr);
+    for (VxArtRef art : {before.display, before.source, before.result, before.sourceHolder})
+        EXPECT_FALSE(doc().IsLive(art)) << vx::DescribeRef(art);
+    EXPECT_EQ(store().Find(before.parameters), nullptr);
+    EXPECT_EQ(store().Find(before.instanceInfo), nullptr);
+    EXPECT_TRUE(doc().FindArt(doc().Root())->children.empty());
+    EXPECT_EQ(instances().GoLive(session, id), vx::kHostErrBadArgument);
+    EXPECT_FALSE(instances().Remove(id).ok());
+}
+
+}  // namespace
