@@ -102,5 +102,6 @@ const StepRegistry &AllSteps();
 void AddLifecycleSteps(StepRegistry &registry);
 void AddFaultSteps(StepRegistry &registry);
 void AddExpectationSteps(StepRegistry &registry);
+void AddEffectSteps(StepRegistry &registry);
 
 }  // namespace vx

@@ -8,6 +8,7 @@ const StepRegistry &AllSteps() {
         AddLifecycleSteps(r);
         AddFaultSteps(r);
         AddExpectationSteps(r);
+        AddEffectSteps(r);
         return r;
     }();
     return registry;
