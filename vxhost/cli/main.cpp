@@ -9,6 +9,10 @@
 void AddInfoCommand(CLI::App &app);
 void AddRunCommand(CLI::App &app);
 void AddDialogCommand(CLI::App &app);
+#ifdef VXHOST_HAVE_GRAPHICS
+void AddConvertCommand(CLI::App &app);
+void AddBlendCommand(CLI::App &app);
+#endif
 
 namespace vxcli {
 GlobalOptions &Global() {
@@ -62,6 +66,10 @@ int main(int argc, char **argv) {
     AddInfoCommand(app);
     AddRunCommand(app);
     AddDialogCommand(app);
+#ifdef VXHOST_HAVE_GRAPHICS
+    AddConvertCommand(app);
+    AddBlendCommand(app);
+#endif
 
     // A command ends with a nonzero status by throwing CLI::RuntimeError(status).
     try {

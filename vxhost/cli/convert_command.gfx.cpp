@@ -1,0 +1,57 @@
+// vxhost convert: the module's live effect applied to the objects of an SVG
+// drawing, the way a user applies "Convert to Shape" to a selection.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+#include "convert_options.gfx.h"
+#include "svg/convert_job.h"
+
+void AddConvertCommand(CLI::App &app) {
+    auto options = std::make_shared<vx::ConvertOptions>();
+    auto texts = std::make_shared<vxcli::ParameterTexts>();
+    CLI::App *c = app.add_subcommand("convert", "Apply the module's live effect to the objects of an SVG drawing");
+    c->footer(R"(What it does:
+  Loads MODULE, starts it, imports IN.svg (rect, circle, ellipse, line, polyline,
+  polygon, path, g; transforms; fill, stroke, opacity and colours), attaches the
+  module's live effect to each chosen object, writes "Shape" and what the options
+  set into the instance's parameters (the module's defaults stand for the rest),
+  runs Go Live through the module's main and writes the result.
+  Elements the host does not model (text, image, use, filters, gradients, ...)
+  are kept unchanged and listed on stderr with their line.
+
+Which objects:
+  Without --select, every drawn object directly inside the root <svg> (objects
+  without an id get a stable generated one, such as rect-1). Objects that carry
+  the effect from an earlier vxhost output keep it: they start again from their
+  ORIGINAL artwork with their stored parameters, changed by the options given.
+
+The output:
+  Each converted object is a <g> with its result, its parameters
+  (formix:parameters) and a hidden copy of its source artwork, so any SVG viewer
+  shows the shapes and a later convert can recompute them. --flatten keeps only
+  the results.
+
+Exit status: 0 done; 1 bad input or a module that cannot run (nothing written);
+  2 written, but Go Live failed for the objects named on stderr.
+
+Examples:
+  vxhost convert build/native/formix.vxp examples/drawing.svg -o rounded.svg \
+      --shape rounded --radius 12 --png rounded.png --json rounded.json
+  vxhost convert formix.vxp rounded.svg -o ellipses.svg --shape ellipse --select house,sun
+  vxhost convert formix.vxp drawing.svg -o fixed.svg --absolute 40,40 --scale 2)");
+    c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->check(CLI::ExistingFile);
+    c->add_option("IN", options->input, "The SVG drawing to convert")->required();
+    vxcli::AddOutputOptions(*c, *options);
+    vxcli::AddParameterOptions(*c, *options, *texts);
+    c->add_option("--select", options->select, "Ids of the objects to convert, comma-separated")->delimiter(',');
+    c->add_option("--scale", options->scale,
+                  "Scale each object carrying the effect by F about its centre; the module scales its sizes "
+                  "(Scale Parameters)");
+    c->callback([options, texts] {
+        vxcli::FinishParameterOptions(*options, *texts);
+        int status = vx::RunConvert(*options, std::cout, std::cerr);
+        if (status != 0) throw CLI::RuntimeError(status);
+    });
+}

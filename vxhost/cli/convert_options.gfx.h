@@ -1,0 +1,23 @@
+// Command-line options shared by `vxhost convert` and `vxhost blend`.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+
+#include "svg/convert_job.h"
+
+namespace vxcli {
+
+// The texts behind --absolute W,H and friends, turned into ConvertOptions by Finish.
+struct ParameterTexts {
+    std::string shape, absolute, relative;
+};
+
+void AddParameterOptions(CLI::App &command, vx::ConvertOptions &options, ParameterTexts &texts);
+void AddOutputOptions(CLI::App &command, vx::ConvertOptions &options);
+// Fills options from texts; throws CLI::ValidationError naming the option.
+void FinishParameterOptions(vx::ConvertOptions &options, const ParameterTexts &texts);
+
+}  // namespace vxcli

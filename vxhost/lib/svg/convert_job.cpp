@@ -1,0 +1,271 @@
+#include "svg/convert_job.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "core/host.h"
+#include "core/host_codes.h"
+#include "document/dictionary_store.h"
+#include "document/document.h"
+#include "document/json_report.h"
+#include "document/live_effect_instances.h"
+#include "loader/plugin_session.h"
+#include "render/document_renderer.h"
+#include "suites/plugin_records.h"
+#include "svg/svg_error.h"
+#include "svg/svg_export.h"
+#include "svg/svg_import.h"
+
+namespace vx {
+
+namespace {
+
+struct Target {
+    VxArtRef art = 0;
+    const ImportedInstance *stored = nullptr;  // parameters from an earlier export
+    bool takesOptions = false;                 // the command line's parameters apply
+};
+
+class ConvertRun {
+public:
+    ConvertRun(const ConvertOptions &o, std::ostream &out, std::ostream &err)
+        : o_(o), out_(out), err_(err), session_(host_) {}
+
+    int Run() {
+        if (o_.trace) host_.journal().SetEcho(&err_);
+        std::string error;
+        if (!session_.Open(o_.module, &error)) return Fail(error);
+        VxErr code = session_.Startup();
+        if (code != 0) return Fail(o_.module + ": the module's Startup answered " + CodeText(code));
+        started_ = true;
+        int status = Convert();
+        VxErr down = session_.Shutdown();
+        if (down != 0 && status == 0) {
+            err_ << "vxhost: " << o_.module << ": Shutdown answered " << CodeText(down) << "\n";
+            status = 2;
+        }
+        return status;
+    }
+
+private:
+    int Fail(const std::string &message) {
+        err_ << "vxhost: " << message << "\n";
+        return 1;
+    }
+
+    const LiveEffectRecord *FindEffect(VxLiveEffectRef *ref) {
+        const LiveEffectRecord *found = nullptr;
+        host_.Get<PluginRecords>().liveEffects.ForEach([&](VxRef r, const LiveEffectRecord &record) {
+            if (!found && record.plugin == session_.PluginRef()) {
+                found = &record;
+                *ref = r;
+            }
+        });
+        return found;
+    }
+
+    bool ChooseTargets(const ImportedSvg &svg, std::vector<Target> *targets) {
+        Document &doc = host_.Get<Document>();
+        std::map<VxArtRef, const ImportedInstance *> stored;
+        for (const ImportedInstance &instance : svg.instances) stored[instance.art] = &instance;
+        std::set<VxArtRef> chosen;
+        std::vector<std::string> wanted = o_.select;
+        if (!o_.blendFrom.empty()) wanted = {o_.blendFrom, o_.blendTo};
+        for (const std::string &id : wanted) {
+            auto it = svg.byName.find(id);
+            if (it == svg.byName.end()) {
+                Fail(o_.input + ": no object has the id \"" + id + "\"");
+                return false;
+            }
+            if (!chosen.insert(it->second).second) {
+                Fail(o_.input + ": the id \"" + id + "\" is named twice");
+                return false;
+            }
+        }
+        // An object inside another chosen one would be converted twice.
+        for (VxArtRef art : chosen)
+            for (VxArtRef up = doc.FindArt(art)->parent; up; up = doc.FindArt(up)->parent)
+                if (chosen.count(up) || stored.count(up)) {
+                    Fail(o_.input + ": \"" + doc.FindArt(art)->name + "\" lies inside \"" + doc.FindArt(up)->name +
+                         "\", which carries the effect already; choose one of them");
+                    return false;
+                }
+        const bool everything = wanted.empty();
+        for (VxArtRef art : svg.topLevel) {
+            const Art *object = doc.FindArt(art);
+            bool drawn = object->type != ArtType::Opaque || object->opaqueBounds.has_value();
+            Target target;
+            target.art = art;
+            auto s = stored.find(art);
+            target.stored = s == stored.end() ? nullptr : s->second;
+            target.takesOptions = everything ? drawn : chosen.count(art) > 0;
+            if (target.takesOptions || target.stored) targets->push_back(target);
+        }
+        // Chosen objects deeper in the drawing.
+        for (VxArtRef art : chosen) {
+            if (doc.FindArt(art)->parent == doc.Root()) continue;
+            Target target;
+            target.art = art;
+            target.takesOptions = true;
+            targets->push_back(target);
+        }
+        for (const ImportedInstance &instance : svg.instances)
+            if (doc.FindArt(instance.art)->parent != doc.Root() && !chosen.count(instance.art))
+                targets->push_back(Target{instance.art, &instance, false});
+        return true;
+    }
+
+    void Write(VxRef dictionary, const std::string &key, DictionaryValue value) {
+        DictionaryStore &store = host_.Get<DictionaryStore>();
+        store.Write(dictionary, store.KeyForName(key), std::move(value));
+    }
+
+    void WriteParameters(const LiveEffectInstance &instance, const Target &target) {
+        if (target.stored) {
+            for (const auto &[key, value] : target.stored->parameters) Write(instance.parameters, key, value);
+            for (const auto &[key, value] : target.stored->instanceInfo) Write(instance.instanceInfo, key, value);
+        }
+        if (!target.takesOptions) return;
+        if (o_.shape || !target.stored) Write(instance.parameters, "Shape", int32_t(o_.shape.value_or(0)));
+        if (o_.absolute) {
+            Write(instance.parameters, "Absolute", 1.0f);
+            Write(instance.parameters, "AbsWidth", o_.absolute->first);
+            Write(instance.parameters, "AbsHeight", o_.absolute->second);
+        }
+        if (o_.relative) {
+            Write(instance.parameters, "Absolute", 0.0f);
+            Write(instance.parameters, "RelWidth", o_.relative->first);
+            Write(instance.parameters, "RelHeight", o_.relative->second);
+        }
+        if (o_.mix) Write(instance.parameters, "Absolute", *o_.mix);
+        if (o_.radius) Write(instance.parameters, "CornerRadius", *o_.radius);
+    }
+
+    void Progress(const char *what, size_t done, size_t total) {
+        if (!o_.progress || total < 2000) return;
+        if (done % 1000 == 0 || done == total)
+            err_ << "\r" << what << " " << done << "/" << total << (done == total ? "\n" : "") << std::flush;
+    }
+
+    int Convert() {
+        VxLiveEffectRef effectRef = 0;
+        const LiveEffectRecord *effect = FindEffect(&effectRef);
+        if (!effect) return Fail(o_.module + ": the module registered no live effect at Startup");
+        const std::string effectName = effect->name;
+
+        Document &doc = host_.Get<Document>();
+        ImportedSvg svg;
+        try {
+            svg = ImportSvgFile(o_.input, doc);
+        } catch (const SvgError &e) {
+            return Fail(e.what());
+        }
+        for (const KeptElement &kept : svg.kept)
+            err_ << o_.input << ":" << kept.line << ": " << kept.element << " kept unchanged (" << kept.reason << ")\n";
+        for (const ImportedInstance &instance : svg.instances)
+            if (instance.effectName != effectName)
+                return Fail(o_.input + ":" + std::to_string(instance.line) + ": the object \"" +
+                            doc.FindArt(instance.art)->name + "\" carries the effect \"" + instance.effectName +
+                            "\", but the module registered \"" + effectName + "\"");
+
+        std::vector<Target> targets;
+        if (!ChooseTargets(svg, &targets)) return 1;
+
+        LiveEffectInstances &instances = host_.Get<LiveEffectInstances>();
+        std::vector<uint32_t> ids;
+        std::map<VxArtRef, uint32_t> idOfArt;
+        for (const Target &target : targets) {
+            uint32_t id = 0;
+            Status attached = instances.Attach(target.art, effectRef, &id);
+            if (!attached.ok())
+                return Fail(o_.input + ": cannot attach the effect to \"" + doc.FindArt(target.art)->name + "\": " +
+                            attached.problem);
+            WriteParameters(*instances.Find(id), target);
+            ids.push_back(id);
+            idOfArt[target.art] = id;
+        }
+        size_t done = 0;
+        for (uint32_t id : ids) {
+            instances.GoLive(session_, id);
+            Progress("Go Live", ++done, ids.size());
+        }
+        if (o_.scale) {
+            done = 0;
+            for (uint32_t id : ids) {
+                instances.Scale(session_, id, *o_.scale);
+                Progress("Scale", ++done, ids.size());
+            }
+        }
+        if (!o_.blendFrom.empty()) {
+            std::vector<uint32_t> made;
+            VxErr code = instances.Blend(session_, idOfArt.at(svg.byName.at(o_.blendFrom)),
+                                         idOfArt.at(svg.byName.at(o_.blendTo)), o_.blendSteps, &made);
+            if (code != 0 && made.empty()) {
+                for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
+                return Fail("the blend failed: " + CodeText(code));
+            }
+        }
+        return Finish(svg, effectName);
+    }
+
+    int Finish(const ImportedSvg &svg, const std::string &effectName) {
+        Document &doc = host_.Get<Document>();
+        DictionaryStore &store = host_.Get<DictionaryStore>();
+        LiveEffectInstances &instances = host_.Get<LiveEffectInstances>();
+        InstanceLookup lookup = [&](uint32_t id) -> std::optional<ExportedInstance> {
+            const LiveEffectInstance *instance = instances.Find(id);
+            if (!instance) return std::nullopt;
+            return ExportedInstance{effectName, instance->parameters, instance->instanceInfo, instance->source};
+        };
+        std::string text, error;
+        try {
+            text = ExportSvg(doc, store, svg.canvas, lookup, SvgExportOptions{o_.flatten});
+        } catch (const SvgError &e) {
+            return Fail(o_.output + ": " + e.what());
+        }
+        if (!WriteFileAtomically(o_.output, text, &error)) return Fail(error);
+        std::vector<std::string> written = {o_.output};
+        if (!o_.json.empty()) {
+            if (!WriteFileAtomically(o_.json, ReportText(BuildReport(doc, store, instances)), &error)) return Fail(error);
+            written.push_back(o_.json);
+        }
+        if (!o_.png.empty()) {
+            int skipped = 0;
+            if (!RenderDrawingToPng(doc, svg.canvas, o_.png, &skipped, &error)) return Fail(error);
+            if (skipped)
+                err_ << "vxhost: " << o_.png << ": " << skipped
+                     << " kept object(s) (text, images, ...) are not drawn in the PNG; the SVG has them\n";
+            written.push_back(o_.png);
+        }
+        size_t failed = 0, all = 0;
+        for (const LiveEffectInstance *instance : instances.All()) {
+            ++all;
+            if (instance->lastCode != 0 || !instance->result) ++failed;
+        }
+        for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
+        out_ << (o_.blendFrom.empty() ? "converted " : "blended, ") << all - failed << " of " << all
+             << " object(s); wrote";
+        for (const std::string &path : written) out_ << " " << path;
+        out_ << "\n";
+        return failed ? 2 : 0;
+    }
+
+    const ConvertOptions &o_;
+    std::ostream &out_;
+    std::ostream &err_;
+    Host host_;
+    ModuleSession session_;
+    bool started_ = false;
+};
+
+}  // namespace
+
+int RunConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err) {
+    return ConvertRun(options, out, err).Run();
+}
+
+}  // namespace vx

@@ -1,0 +1,42 @@
+// The work behind `vxhost convert` and `vxhost blend`, as a library so that
+// tests and benchmarks run it in-process: load and start the module, import
+// the SVG, attach the module's live effect to the chosen objects, write
+// their parameters, run Go Live through the module's main, optionally scale
+// or blend, and export SVG, the JSON report and a PNG.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vx {
+
+struct ConvertOptions {
+    std::string module;
+    std::string input;
+    std::string output;
+    std::optional<int> shape;                          // "Shape"
+    std::optional<std::pair<float, float>> absolute;   // "AbsWidth", "AbsHeight"; "Absolute" 1
+    std::optional<std::pair<float, float>> relative;   // "RelWidth", "RelHeight"; "Absolute" 0
+    std::optional<float> mix;                          // "Absolute"
+    std::optional<float> radius;                       // "CornerRadius"
+    std::vector<std::string> select;                   // ids; empty: every drawn top-level object
+    std::optional<float> scale;
+    std::string json;
+    std::string png;
+    bool flatten = false;
+    bool trace = false;
+    bool progress = false;  // report progress on long runs
+    // blend: steps between two objects instead of a conversion of the selection.
+    std::string blendFrom, blendTo;
+    int blendSteps = 0;
+};
+
+// Runs the job; messages go to err, the summary to out. 0 on success, 1 for
+// bad input or a module that cannot run (nothing is written), 2 when outputs
+// were written but some Go Live failed (those objects are named).
+int RunConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err);
+
+}  // namespace vx
