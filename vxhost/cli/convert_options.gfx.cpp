@@ -1,5 +1,7 @@
 #include "convert_options.gfx.h"
 
+#include <unistd.h>
+
 #include <cmath>
 
 #include "svg/svg_error.h"

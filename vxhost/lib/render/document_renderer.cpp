@@ -59,6 +59,20 @@ void SetColor(cairo_t *cr, const VxColor &c, double alpha) {
     cairo_set_source_rgba(cr, r, g, b, alpha);
 }
 
+// Kept elements that no viewer draws (metadata, definitions) are not missed in a PNG.
+bool KeptArtIsDrawn(const std::string &payload) {
+    static const char *const kNeverDrawn[] = {"title", "desc", "metadata", "defs", "style", "script",
+                                               "linearGradient", "radialGradient", "pattern", "clipPath",
+                                               "mask", "filter", "symbol", "marker"};
+    if (payload.size() < 2 || payload[0] != '<') return true;
+    size_t end = payload.find_first_of(" \t\r\n/>", 1);
+    const std::string name = payload.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    if (name.find(':') != std::string::npos) return false;  // another program's namespace
+    for (const char *never : kNeverDrawn)
+        if (name == never) return false;
+    return true;
+}
+
 class Renderer {
 public:
     Renderer(const Document &document, cairo_t *cr) : document_(document), cr_(cr) {}
@@ -67,7 +81,7 @@ public:
         const Art *art = document_.FindArt(ref);
         if (!art) return;
         if (art->type == ArtType::Opaque) {
-            ++opaqueSkipped;
+            if (KeptArtIsDrawn(art->payload)) ++opaqueSkipped;
             return;
         }
         if (art->type == ArtType::Path) return Paint(art->style, [&] { AddPath(cr_, *art); });
