@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli_options.h"
 #include "convert_options.gfx.h"
 #include "svg/convert_job.h"
 
@@ -32,6 +33,7 @@ Examples:
     vxcli::AddParameterOptions(*c, *options, *texts);
     c->callback([options, texts] {
         vxcli::FinishParameterOptions(*options, *texts);
+        options->trace = options->trace || vxcli::Global().trace;
         int status = vx::RunConvert(*options, std::cout, std::cerr);
         if (status != 0) throw CLI::RuntimeError(status);
     });
