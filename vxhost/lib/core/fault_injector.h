@@ -17,7 +17,7 @@ struct FaultRule {
     std::string suite;      // exact suite name; "*" matches any
     std::string operation;  // exact operation name; "*" matches any
     Mode mode = Mode::Always;
-    uint32_t n = 1;         // 1-based call number of that operation, counted from when the rule was added
+    uint32_t n = 1;         // 1-based call number of that operation, counted from when the rule was added (0 counts as 1)
     VxErr code = VX_FOURCC('F', 'A', 'L', 'T');
     uint32_t seen = 0;      // calls of the operation seen by this rule so far
 };
