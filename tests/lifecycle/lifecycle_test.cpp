@@ -302,6 +302,23 @@ TEST_F(Running, AboutWithTheStringsMissingShowsThemEmpty) {
     EXPECT_EQ(records.aboutBoxes[0].text, "");
 }
 
+TEST_F(Startup, IsFollowedByTheApplicationStartedNotifierOnlyWhenItSucceeds) {
+    ASSERT_EQ(session.Startup(), 0);
+    std::vector<std::string> sent = Calls("Module");
+    EXPECT_EQ(sent, (std::vector<std::string>{"Module.main(caller=\"Orb Interface\" selector=\"Startup\") -> 0",
+                                              "Module.main(caller=\"VX Notifier\" selector=\"VX Notify\") -> 0"}));
+    EXPECT_EQ(host.journal().Count(kVxContextSuite, "EnterAppContext"), 1u);
+    EXPECT_EQ(host.journal().Count(kVxContextSuite, "LeaveAppContext"), 1u);
+    EXPECT_TRUE(records.contextStack.empty());
+    ASSERT_EQ(session.Shutdown(), 0);
+
+    host.journal().Clear();
+    host.faults().AddRule({kVxLiveEffectSuite, "RegisterLiveEffect", FaultRule::Mode::Nth, 1, kRefused});
+    EXPECT_EQ(session.Startup(), kRefused);
+    EXPECT_EQ(Calls("Module").size(), 1u);
+    EXPECT_EQ(host.journal().Count(kVxContextSuite, ""), 0u);
+}
+
 TEST_F(Running, TheApplicationStartedNotifierRunsInsideOneApplicationContext) {
     ASSERT_EQ(session.Startup(), 0);
     std::vector<VxRef> started = records.NotifiersOfType(kVxApplicationStartedNotifier);
