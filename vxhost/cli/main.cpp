@@ -61,6 +61,8 @@ int main(int argc, char **argv) {
     CLI::App app{kDescription, "vxhost"};
     app.footer(kFooter);
     app.require_subcommand(1);
+    // Absolute paths start with "/" under wine too; they are paths, never options.
+    app.allow_windows_style_options(false);
     app.add_flag("--trace", vxcli::Global().trace, "print every host call (suite, operation, arguments, result) as it happens");
 
     AddInfoCommand(app);
