@@ -317,6 +317,7 @@ TEST_F(ModalRun, ACreateInitErrorLeavesNoDialog) {
     EXPECT_EQ(dialog, 0u);
     EXPECT_EQ(manager().dialogs.Live(), 0u);
     EXPECT_EQ(recorder.calls.back(), "destroy");
+    EXPECT_TRUE(Problems().empty()) << "the init callback's own code is the module's answer, not a misuse";
 }
 
 }  // namespace

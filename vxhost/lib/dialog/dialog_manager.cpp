@@ -63,8 +63,9 @@ bool DialogManager::BuildDialog(int32_t layoutId, std::shared_ptr<const ViewSpec
 
 VxErr DialogManager::CreateDialog(VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style,
                                   KivaInitProc init, void *object, int32_t options, bool modal, KivaDialogRef *out,
-                                  std::string *problem) {
+                                  std::string *problem, bool *initRefused) {
     *out = 0;
+    if (initRefused) *initRefused = false;
     std::shared_ptr<const ViewSpec> view;
     VxErr code = 0;
     if (!BuildDialog(layoutId, &view, &code, problem)) return code;
@@ -114,6 +115,7 @@ VxErr DialogManager::CreateDialog(VxPluginRef plugin, const char *name, int32_t 
             std::string ignored;
             DestroyDialog(ref, &ignored);
             *problem = "the init callback answered " + CodeText(initResult);
+            if (initRefused) *initRefused = true;
             return initResult;
         }
     }

@@ -69,8 +69,10 @@ public:
     void SetSnapshotObserver(std::function<void(const DialogSnapshot &)> observer) { observer_ = std::move(observer); }
 
     // --- Operations behind the suites (references already checked) ---
+    // *initRefused tells an init callback's own error (the module's answer) from the host's refusal.
     VxErr CreateDialog(VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style, KivaInitProc init,
-                       void *object, int32_t options, bool modal, KivaDialogRef *dialog, std::string *problem);
+                       void *object, int32_t options, bool modal, KivaDialogRef *dialog, std::string *problem,
+                       bool *initRefused = nullptr);
     int32_t RunModal(VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style, KivaInitProc init,
                      void *object, int32_t options, std::string *problem);
     // False with *problem when the dialog is already being destroyed (the call is then ignored).

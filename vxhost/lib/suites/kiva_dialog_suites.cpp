@@ -59,13 +59,15 @@ VxErr VXAPI CreateDialog(VxPluginRef plugin, const char *name, int32_t layoutId,
     auto module = PluginRecords::FindPlugin(plugin);
     if (!module.object) return call.Misuse(module.error, module.problem);
     std::string problem;
-    VxErr result = Manager().CreateDialog(plugin, name, layoutId, style, init, object, options, false, dialog, &problem);
+    bool initRefused = false;
+    VxErr result =
+        Manager().CreateDialog(plugin, name, layoutId, style, init, object, options, false, dialog, &problem, &initRefused);
     if (result == 0) {
         call.Note(DescribeRef(*dialog));
         return call.Finish(0);
     }
     // An init callback's own error is the module's answer, not a misuse of the host.
-    if (result != 0 && problem.rfind("the init callback", 0) == 0) {
+    if (initRefused) {
         call.Note(problem);
         return call.Finish(result);
     }
