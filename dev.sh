@@ -67,9 +67,14 @@ cmd_demo() {
       --json "$out/rounded.json" --png "$out/rounded.png"
     "$vx" convert "$module" "$ROOT/examples/drawing.svg" -o "$out/ellipses.svg" --shape ellipse \
       --json "$out/ellipses.json" --png "$out/ellipses.png"
-    log "results in $out:"
-    ls -1 "$out" | sed 's/^/  /'
   fi
+  if "$vx" dialog --help >/dev/null 2>&1; then
+    log "the Shape Options dialog, driven by examples/dialog/rounded.json"
+    "$vx" dialog "$module" --shape rounded-rectangle --script "$ROOT/examples/dialog/rounded.json" \
+      --at before-ok --png "$out/dialog.png" --prefs "$out/preferences.json"
+  fi
+  log "results in $out:"
+  ls -1 "$out" | sed 's/^/  /'
 }
 
 cmd_test() {

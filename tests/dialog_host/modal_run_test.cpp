@@ -310,6 +310,20 @@ TEST_F(ModalRun, ModelessDialogsLiveUntilDestroyedAndTheirReferencesThenGoStale)
     for (const auto &problem : Problems()) EXPECT_EQ(problem.result, vx::kHostErrStaleReference) << problem.problem;
 }
 
+TEST_F(ModalRun, AModelessDialogClosesWhenItsOkIsPressed) {
+    KivaDialogRef dialog = 0;
+    ASSERT_EQ(dlg->CreateDialog(plugin, "modeless", kTestLayout, 0, Init, &recorder.object, 0, &dialog), 0);
+    vx::dialog::UserAction ok;
+    ok.kind = vx::dialog::UserAction::Kind::Ok;
+    std::string error;
+    ASSERT_TRUE(manager().Perform(dialog, ok, &error)) << error;
+    std::vector<std::string> expected = {"init", "notify changed 1", "destroy"};
+    EXPECT_EQ(recorder.calls, expected);
+    EXPECT_EQ(manager().dialogs.Live(), 0u);
+    EXPECT_FALSE(manager().Perform(dialog, ok, &error));
+    EXPECT_EQ(error, "the dialog is gone");
+}
+
 TEST_F(ModalRun, ACreateInitErrorLeavesNoDialog) {
     recorder.initResult = 77;
     KivaDialogRef dialog = 5;
