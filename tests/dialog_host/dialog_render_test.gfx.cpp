@@ -119,5 +119,16 @@ TEST_F(DialogRender, AFailedWriteLeavesNothingBehindAndSaysWhere) {
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
+TEST_F(DialogRender, AnEnormousDialogIsRefusedRatherThanDrawn) {
+    manager().SetLayout(920, "dialog(name: 'Huge') { edit_text(item_id: 7, width: 1000000); }");
+    Script(R"([{"action": "snapshot", "name": "open"}])");
+    dlg->RunModal(plugin, "huge", 920, 0, nullptr, nullptr, 0);
+    const std::string path = (std::filesystem::temp_directory_path() / "vxhost_huge_dialog.png").string();
+    std::string error;
+    EXPECT_FALSE(vx::render::RenderDialogPng(manager(), *manager().LastRun()->Find("open"), path, {}, &error));
+    EXPECT_NE(error.find("more than 8192 on a side; nothing written"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 }  // namespace
 }  // namespace dialog_host_test

@@ -211,6 +211,14 @@ bool RenderDialogPng(dialog::DialogManager &manager, const dialog::DialogSnapsho
     }
     LaidOutView laid = manager.LayOut(snapshot);
     double width = std::ceil(laid.frame.width), height = std::ceil(laid.frame.height + kTitleBarHeight);
+    // A layout script can ask for any size; a picture beyond this would only exhaust memory.
+    constexpr double kMaxPixels = 8192;
+    if (width * options.scale > kMaxPixels || height * options.scale > kMaxPixels) {
+        *error = path + ": the dialog would be " + std::to_string(int(width * options.scale)) + " x " +
+                 std::to_string(int(height * options.scale)) + " pixels, more than " + std::to_string(int(kMaxPixels)) +
+                 " on a side; nothing written";
+        return false;
+    }
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(std::ceil(width * options.scale)),
                                                           int(std::ceil(height * options.scale)));
     cairo_t *cr = cairo_create(surface);
