@@ -259,6 +259,7 @@ private:
     }
 
     void Remember(VxArtRef art) {
+        if (scratchDepth_ > 0) return;  // measured and thrown away
         const Art *object = document_.FindArt(art);
         if (object && !object->name.empty()) result_.byName[object->name] = art;
     }
@@ -343,8 +344,6 @@ private:
                                       bool inSource) {
         VxArtRef scratch = document_.NewDetachedGroup();
         ++scratchDepth_;
-        size_t keptBefore = result_.kept.size();
-        auto namesBefore = result_.byName;
         SvgStyle inner = style;
         inner.unmodelled.clear();
         ImportChildren(node, scratch, inner, transform, inSource);
@@ -352,8 +351,6 @@ private:
         document_.Bounds(scratch, &bounds);
         document_.Dispose(scratch);
         --scratchDepth_;
-        result_.kept.resize(keptBefore);
-        result_.byName = std::move(namesBefore);
         if (bounds.left > bounds.right) return std::nullopt;
         Extent extent;
         extent.Add(bounds.left, bounds.bottom);

@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::string ExportPlain(const Imported &imported) {
     DictionaryStore dictionaries;
     return ExportSvg(imported.document, dictionaries, imported.svg.canvas, nullptr, {});

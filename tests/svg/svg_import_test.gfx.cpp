@@ -181,6 +181,20 @@ TEST(ImportStructure, PaintServerAndFilterKeepTheElementWithItsBounds) {
     EXPECT_EQ(imported.svg.kept.size(), 2u);
 }
 
+TEST(ImportStructure, GroupWithAFilterIsKeptWholeWithTheExtentOfItsShapes) {
+    Imported imported;
+    ImportInto(imported, Svg(R"~(<g id="fx" filter="url(#blur)" transform="translate(10 0)"><rect id="inner" width="4" height="2"/><circle cx="20" cy="1" r="1"/></g>)~"));
+    const Art &kept = imported.Named("fx");
+    EXPECT_EQ(kept.type, ArtType::Opaque);
+    EXPECT_FALSE(imported.svg.byName.count("inner")) << "its content stays inside the kept XML";
+    VxRect b = imported.Bounds("fx");
+    EXPECT_EQ(b.left, 10);
+    EXPECT_EQ(b.right, 31);
+    EXPECT_EQ(b.bottom, -2);
+    ASSERT_EQ(imported.svg.kept.size(), 1u);
+    EXPECT_EQ(imported.svg.kept[0].element, "<g id=\"fx\">");
+}
+
 struct PaintCase {
     const char *label;
     const char *markup;  // the object is id="a"
