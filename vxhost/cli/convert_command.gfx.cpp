@@ -41,7 +41,8 @@ Examples:
   vxhost convert build/native/formix.vxp examples/drawing.svg -o rounded.svg \
       --shape rounded --radius 12 --png rounded.png --json rounded.json
   vxhost convert formix.vxp rounded.svg -o ellipses.svg --shape ellipse --select house,sun
-  vxhost convert formix.vxp drawing.svg -o fixed.svg --absolute 40,40 --scale 2)");
+  vxhost convert formix.vxp drawing.svg -o fixed.svg --absolute 40,40 --scale 2
+  vxhost convert formix.vxp drawing.svg -o edited.svg --shape rounded --via-dialog examples/dialog/rounded.json)");
     c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->check(CLI::ExistingFile);
     c->add_option("IN", options->input, "The SVG drawing to convert")->required();
     vxcli::AddOutputOptions(*c, *options);
@@ -50,6 +51,12 @@ Examples:
     c->add_option("--scale", options->scale,
                   "Scale each object carrying the effect by F about its centre; the module scales its sizes "
                   "(Scale Parameters)");
+    c->add_option("--via-dialog", options->viaDialog,
+                  "Take each chosen object through the module's Edit Parameters and the Shape Options dialog, "
+                  "driven by this user script (see vxhost dialog --help), instead of writing its parameters; "
+                  "--shape picks the menu item the effect is invoked through")
+        ->check(CLI::ExistingFile);
+    c->add_option("--prefs", options->prefs, "Preferences file for --via-dialog (default: the user's own)");
     c->callback([options, texts] {
         vxcli::FinishParameterOptions(*options, *texts);
         options->trace = options->trace || vxcli::Global().trace;

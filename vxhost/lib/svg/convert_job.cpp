@@ -9,6 +9,8 @@
 
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "dialog/dialog_manager.h"
+#include "dialog/user_script.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
 #include "document/json_report.h"
@@ -16,6 +18,7 @@
 #include "loader/plugin_session.h"
 #include "render/document_renderer.h"
 #include "suites/plugin_records.h"
+#include "suites/preference_store.h"
 #include "svg/svg_error.h"
 #include "svg/svg_export.h"
 #include "svg/svg_import.h"
@@ -38,6 +41,10 @@ public:
     int Run() {
         if (o_.trace) host_.journal().SetEcho(&err_);
         std::string error;
+        if (!o_.viaDialog.empty()) {
+            if (!dialog::LoadUserScript(o_.viaDialog, &script_, &error)) return Fail(error);
+            UsePreferencesFile(host_, o_.prefs);
+        }
         if (!session_.Open(o_.module, &error)) return Fail(error);
         VxErr code = session_.Startup();
         if (code != 0) return Fail(o_.module + ": the module's Startup answered " + CodeText(code));
@@ -129,7 +136,7 @@ private:
             for (const auto &[key, value] : target.stored->parameters) Write(instance.parameters, key, value);
             for (const auto &[key, value] : target.stored->instanceInfo) Write(instance.instanceInfo, key, value);
         }
-        if (!target.takesOptions) return;
+        if (!target.takesOptions || !o_.viaDialog.empty()) return;
         if (o_.shape || !target.stored) Write(instance.parameters, "Shape", int32_t(o_.shape.value_or(0)));
         if (o_.absolute) {
             Write(instance.parameters, "Absolute", 1.0f);
@@ -188,6 +195,7 @@ private:
             ids.push_back(id);
             idOfArt[target.art] = id;
         }
+        if (!o_.viaDialog.empty() && !EditThroughDialog(targets, ids)) return 1;
         size_t done = 0;
         for (uint32_t id : ids) {
             instances.GoLive(session_, id);
@@ -210,6 +218,52 @@ private:
             }
         }
         return Finish(svg, effectName);
+    }
+
+    // The menu item a user would pick for --shape, as the module registered it.
+    VxMenuItemRef MenuItemForShape(VxLiveEffectRef effect) {
+        static const char *const kItemNames[] = {"Rectangle", "Rounded Rectangle", "Ellipse"};
+        const std::string wanted = kItemNames[o_.shape.value_or(0) % 3];
+        PluginRecords &records = host_.Get<PluginRecords>();
+        for (VxRef ref : records.menuItemOrder) {
+            const MenuItemRecord *item = records.menuItems.Get(ref);
+            if (item && item->effect == effect && item->itemName == wanted) return ref;
+        }
+        return 0;
+    }
+
+    // Menu item -> Edit Parameters -> the scripted dialog -> OK, per chosen object.
+    // A dialog the script cancels leaves that object's parameters as they were.
+    bool EditThroughDialog(const std::vector<Target> &targets, const std::vector<uint32_t> &ids) {
+        LiveEffectInstances &instances = host_.Get<LiveEffectInstances>();
+        dialog::DialogManager &manager = host_.Get<dialog::DialogManager>();
+        for (size_t i = 0; i < targets.size(); ++i) {
+            if (!targets[i].takesOptions) continue;
+            LiveEffectInstance *instance = instances.Find(ids[i]);
+            VxMenuItemRef item = MenuItemForShape(instance->effect);
+            if (!item) {
+                Fail(o_.module + ": the module added no menu item for this --shape, so no dialog can be opened");
+                return false;
+            }
+            manager.SetScript(script_);
+            VxErr code = instances.EditParameters(session_, ids[i], item, true);
+            const dialog::ModalRun *run = manager.LastRun();
+            if (!run) {
+                Fail(instance->name + ": the module opened no dialog (Edit Parameters answered " + CodeText(code) + ")");
+                return false;
+            }
+            if (!run->scriptError.empty()) {
+                Fail(run->scriptError);
+                return false;
+            }
+            if (code != 0) {
+                err_ << "vxhost: " << instance->name << ": Edit Parameters answered " << CodeText(code)
+                     << (code == kVxErrUserCancelled ? " (the dialog was cancelled)" : "")
+                     << "; its parameters are unchanged\n";
+                notEdited_.insert(ids[i]);
+            }
+        }
+        return true;
     }
 
     int Finish(const ImportedSvg &svg, const std::string &effectName) {
@@ -244,7 +298,7 @@ private:
         size_t failed = 0, all = 0;
         for (const LiveEffectInstance *instance : instances.All()) {
             ++all;
-            if (instance->lastCode != 0 || !instance->result) ++failed;
+            if (instance->lastCode != 0 || !instance->result || notEdited_.count(instance->id)) ++failed;
         }
         for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
         out_ << (o_.blendFrom.empty() ? "converted " : "blended, ") << all - failed << " of " << all
@@ -260,6 +314,8 @@ private:
     Host host_;
     ModuleSession session_;
     bool started_ = false;
+    dialog::UserScript script_;
+    std::set<uint32_t> notEdited_;  // objects whose dialog did not end with OK
 };
 
 }  // namespace

@@ -26,6 +26,10 @@ struct ConvertOptions {
     std::optional<float> scale;
     std::string json;
     std::string png;
+    // Take each chosen object through Edit Parameters and the Shape Options
+    // dialog driven by this user script, instead of writing its parameters.
+    std::string viaDialog;
+    std::string prefs;  // preferences file for the dialog; empty: the user's own
     bool flatten = false;
     bool trace = false;
     bool progress = false;  // report progress on long runs
