@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli_options.h"
 #include "core/host.h"
 #include "core/host_codes.h"
 #include "dialog/dialog_manager.h"
@@ -61,6 +62,7 @@ int RunDialog(const DialogOptions &o) {
     if (!o.png.empty()) return Fail("this build has no PNG rendering (cairo is Linux-only here); leave out --png");
 #endif
     vx::Host host;
+    if (vxcli::Global().trace) host.journal().SetEcho(&std::cerr);
     vx::ModuleSession session(host);
     vx::dialog::DialogManager &manager = host.Get<vx::dialog::DialogManager>();
     std::string error;
@@ -159,7 +161,7 @@ void AddDialogCommand(CLI::App &app) {
     auto options = std::make_shared<DialogOptions>();
     CLI::App *command = app.add_subcommand(
         "dialog",
-        "Open the effect's options dialog the way a user does, drive it with a script, and draw it");
+        "open the effect's options dialog as a user does, drive it with a script, draw it");
     command->footer(
         "The command starts MODULE, attaches the effect to a 100 x 60 pt rectangle through the\n"
         "menu item chosen by --shape, and sends Edit Parameters. The module opens its dialog;\n"
@@ -178,6 +180,10 @@ void AddDialogCommand(CLI::App &app) {
         "  set_text types the text and commits it (\"commit\": false leaves it being typed);\n"
         "  select takes \"entry\" (its text) or \"index\" (from 0); ok and cancel press 1 and 2.\n"
         "Translations (JSON): {\"Formix/Dlg/ShapeOptions/3\": \"&Forme :\", ...} replaces keyed texts.\n"
+        "\n"
+        "Exit status: 0, or 1 when the module does not start, opens no dialog, the script has an\n"
+        "action a user could not take, or the picture cannot be written. --trace (before the\n"
+        "command) prints every host call, the dialog suites' included, on stderr.\n"
         "\n"
         "Examples:\n"
         "  vxhost dialog build/native/formix.vxp --png dialog.png\n"
