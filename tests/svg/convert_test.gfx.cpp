@@ -185,6 +185,25 @@ TEST_F(Convert, SelectionLeavesOtherObjectsAsTheyWere) {
     EXPECT_NE(svg.find("<g id=\"roof\" formix:effect="), std::string::npos);
 }
 
+TEST_F(Convert, AGroupHoldingAConvertedObjectIsLeftAlone) {
+    ConvertOptions first = Options(kDrawing, "roof.svg");
+    first.select = {"roof"};
+    first.shape = 2;
+    ASSERT_EQ(Run(first), 0) << err_.str();
+    ConvertOptions again = Options(Path("roof.svg"), "again.svg");
+    again.json = Path("again.json");
+    ASSERT_EQ(Run(again), 0) << err_.str();
+    EXPECT_NE(err_.str().find("\"house\" is left as it is"), std::string::npos) << err_.str();
+    nlohmann::json report = Report("again.json");
+    EXPECT_EQ(Object(report, "roof")["params"]["Shape"], 2);
+    for (const auto &object : report["objects"]) EXPECT_NE(object["id"], "house");
+
+    ConvertOptions chosen = Options(Path("roof.svg"), "chosen.svg");
+    chosen.select = {"house"};
+    EXPECT_EQ(Run(chosen), 1);
+    EXPECT_NE(err_.str().find("\"house\" holds \"roof\""), std::string::npos) << err_.str();
+}
+
 TEST_F(Convert, FlattenWritesOnlyResults) {
     ConvertOptions o = Options(kDrawing, "flat.svg");
     o.flatten = true;

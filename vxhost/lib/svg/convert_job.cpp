@@ -101,6 +101,18 @@ private:
                          "\", which carries the effect already; choose one of them");
                     return false;
                 }
+        // Groups holding an object that carries the effect from an earlier run:
+        // converting them as well would compute an effect on top of an effect.
+        std::map<VxArtRef, VxArtRef> holdsInstance;
+        for (const auto &[art, instance] : stored)
+            for (VxArtRef up = doc.FindArt(art)->parent; up && up != doc.Root(); up = doc.FindArt(up)->parent)
+                holdsInstance.emplace(up, art);
+        for (VxArtRef art : chosen)
+            if (auto held = holdsInstance.find(art); held != holdsInstance.end()) {
+                Fail(o_.input + ": \"" + doc.FindArt(art)->name + "\" holds \"" + doc.FindArt(held->second)->name +
+                     "\", which carries the effect already; choose one of them");
+                return false;
+            }
         const bool everything = wanted.empty();
         for (VxArtRef art : svg.topLevel) {
             const Art *object = doc.FindArt(art);
@@ -109,6 +121,11 @@ private:
             target.art = art;
             auto s = stored.find(art);
             target.stored = s == stored.end() ? nullptr : s->second;
+            if (everything && drawn && holdsInstance.count(art)) {
+                err_ << "vxhost: \"" << object->name << "\" is left as it is: it holds \""
+                     << doc.FindArt(holdsInstance.at(art))->name << "\", which carries the effect\n";
+                drawn = false;
+            }
             target.takesOptions = everything ? drawn : chosen.count(art) > 0;
             if (target.takesOptions || target.stored) targets->push_back(target);
         }
