@@ -99,7 +99,8 @@ TEST(RsvgOracle, TransformsStrokesOpacityAndHolesRenderAlike) {
 }
 
 TEST(RoundTrip, ExportImportExportIsStable) {
-    for (const std::string &file : {std::string(FORMIX_EXAMPLES_DIR) + "/drawing.svg"}) {
+    for (const std::string &file :
+         {std::string(FORMIX_EXAMPLES_DIR) + "/drawing.svg", std::string(FORMIX_EXAMPLES_DIR) + "/labels.svg"}) {
         Imported first;
         first.svg = ImportSvgFile(file, first.document);
         const std::string once = ExportPlain(first);
