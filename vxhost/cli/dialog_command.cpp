@@ -135,7 +135,10 @@ int RunDialog(const DialogOptions &o) {
             std::string step = o.at.empty() ? "final" : o.at;
             const vx::dialog::DialogSnapshot *snapshot = run->Find(step);
             if (!snapshot) {
-                std::cerr << "vxhost dialog: the script has no step named '" << step << "'\n";
+                if (o.at.empty())
+                    std::cerr << "vxhost dialog: the module destroyed the dialog itself; there is no state at its close\n";
+                else
+                    std::cerr << "vxhost dialog: the script has no step named '" << step << "'\n";
                 status = 1;
             } else {
                 vx::render::DialogPictureOptions picture;
