@@ -16,7 +16,7 @@ constexpr int32_t kLabels[] = {3, 6, 8, 12, 14, 17};
 constexpr int32_t kFieldsBeside[] = {4, 7, 9, 13, 15, 18};  // the popup, then the five fields
 
 struct Laid {
-    ViewSpec spec;
+    ViewSpec viewDef;
     LaidOutView root;
 };
 
@@ -40,12 +40,12 @@ protected:
         LayoutError error;
         ASSERT_TRUE(ParseLayoutScript(text, "layout 16000", &script, &error)) << error.Describe();
         TemplateContext context{"layout 16000", metrics.get(), translations};
-        ASSERT_TRUE(BuildDialogTemplate(script, context, &laid->spec, &error)) << error.Describe();
+        ASSERT_TRUE(BuildDialogTemplate(script, context, &laid->viewDef, &error)) << error.Describe();
         LayoutInputs inputs;
         inputs.metrics = metrics.get();
         inputs.translations = translations;
         inputs.popupText = [](int32_t) { return std::string("Rounded Rectangle"); };
-        laid->root = LayOutDialog(laid->spec, inputs);
+        laid->root = LayOutDialog(laid->viewDef, inputs);
     }
     vx::Host host;
     std::string text;
@@ -68,7 +68,7 @@ void ExpectOneColumn(const Laid &laid) {
 
 void ExpectInsideParents(const LaidOutView &view) {
     for (const auto &child : view.children) {
-        SCOPED_TRACE(std::string(ViewKindName(child.spec->kind)) + " at line " + std::to_string(child.spec->pos.line));
+        SCOPED_TRACE(std::string(ViewKindName(child.viewDef->kind)) + " at line " + std::to_string(child.viewDef->pos.line));
         EXPECT_GE(child.frame.x, view.frame.x - 1e-9);
         EXPECT_GE(child.frame.y, view.frame.y - 1e-9);
         EXPECT_LE(child.frame.Right(), view.frame.Right() + 1e-9);

@@ -50,14 +50,14 @@ bool DialogManager::BuildDialog(int32_t layoutId, std::shared_ptr<const ViewSpec
     }
     LayoutScript script;
     LayoutError error;
-    auto spec = std::make_shared<ViewSpec>();
+    auto viewDef = std::make_shared<ViewSpec>();
     TemplateContext context{source, &Metrics(), &translations_};
-    if (!ParseLayoutScript(*text, source, &script, &error) || !BuildDialogTemplate(script, context, spec.get(), &error)) {
+    if (!ParseLayoutScript(*text, source, &script, &error) || !BuildDialogTemplate(script, context, viewDef.get(), &error)) {
         *code = kDialogErrBadLayout;
         *problem = error.Describe();
         return false;
     }
-    *view = std::move(spec);
+    *view = std::move(viewDef);
     return true;
 }
 

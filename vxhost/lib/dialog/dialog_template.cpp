@@ -267,15 +267,15 @@ private:
         return true;
     }
 
-    bool View(const ViewNode &node, ViewSpec *spec, bool top) {
-        spec->pos = node.pos;
-        if (!KindFromName(node.kind, &spec->kind))
+    bool View(const ViewNode &node, ViewSpec *viewDef, bool top) {
+        viewDef->pos = node.pos;
+        if (!KindFromName(node.kind, &viewDef->kind))
             return eval_.Fail(node.pos, "unknown view kind '" + node.kind +
                                             "' (known: dialog, group, cluster, radio_cluster, static_text, button, "
                                             "check_box, radio_button, popup, edit_text)");
-        if (spec->kind == ViewKind::Dialog && !top)
+        if (viewDef->kind == ViewKind::Dialog && !top)
             return eval_.Fail(node.pos, "a 'dialog' view may only be the top view");
-        bool container = IsContainer(spec->kind);
+        bool container = IsContainer(viewDef->kind);
         if (container && !node.container)
             return eval_.Fail(node.pos, std::string("'") + node.kind + "' is a container: expected '{' with its children, not ';'");
         if (!container && node.container)
@@ -284,58 +284,58 @@ private:
         for (const auto &a : node.attributes) {
             if (!seen.insert(a.name).second)
                 return eval_.Fail(a.pos, "attribute '" + a.name + "' is given twice");
-            if (!Attribute(a, spec, container)) return false;
+            if (!Attribute(a, viewDef, container)) return false;
         }
-        if (spec->kind == ViewKind::RadioCluster && spec->radioItemId == 0)
+        if (viewDef->kind == ViewKind::RadioCluster && viewDef->radioItemId == 0)
             return eval_.Fail(node.pos, "a 'radio_cluster' needs 'radio_item_id'");
         for (const auto &child : node.children) {
-            spec->children.emplace_back();
-            if (!View(child, &spec->children.back(), false)) return false;
+            viewDef->children.emplace_back();
+            if (!View(child, &viewDef->children.back(), false)) return false;
         }
         return true;
     }
 
-    bool Attribute(const ViewAttribute &a, ViewSpec *spec, bool container) {
+    bool Attribute(const ViewAttribute &a, ViewSpec *viewDef, bool container) {
         const std::string &n = a.name;
         auto only = [&](bool allowed) {
             return allowed ? true
-                           : eval_.Fail(a.pos, "'" + n + "' is not an attribute of '" + ViewKindName(spec->kind) + "'");
+                           : eval_.Fail(a.pos, "'" + n + "' is not an attribute of '" + ViewKindName(viewDef->kind) + "'");
         };
         if (n == "name") {
-            if (spec->kind == ViewKind::Group && !only(false)) return false;
-            return eval_.EvalString(*a.value, "'name'", &spec->text);
+            if (viewDef->kind == ViewKind::Group && !only(false)) return false;
+            return eval_.EvalString(*a.value, "'name'", &viewDef->text);
         }
-        if (n == "item_id") return only(spec->kind != ViewKind::Dialog) && UniqueId(a, &spec->itemId);
-        if (n == "radio_item_id") return only(spec->kind == ViewKind::RadioCluster) && UniqueId(a, &spec->radioItemId);
-        if (n == "resource_id") return only(spec->kind == ViewKind::Popup) && Id(a, &spec->resourceId);
+        if (n == "item_id") return only(viewDef->kind != ViewKind::Dialog) && UniqueId(a, &viewDef->itemId);
+        if (n == "radio_item_id") return only(viewDef->kind == ViewKind::RadioCluster) && UniqueId(a, &viewDef->radioItemId);
+        if (n == "resource_id") return only(viewDef->kind == ViewKind::Popup) && Id(a, &viewDef->resourceId);
         if (n == "placement") {
             if (!only(container)) return false;
             std::string name;
             if (!eval_.EvalSymbol(*a.value, "'placement'", &name)) return false;
-            if (name == "place_row") spec->placement = Placement::Row;
-            else if (name == "place_column") spec->placement = Placement::Column;
+            if (name == "place_row") viewDef->placement = Placement::Row;
+            else if (name == "place_column") viewDef->placement = Placement::Column;
             else return eval_.Fail(a.value->pos, "'placement' cannot be '" + name + "' (expected place_row or place_column)");
             return true;
         }
-        if (n == "child_horizontal") return only(container) && Align(a, true, &spec->childHorizontal);
-        if (n == "child_vertical") return only(container) && Align(a, false, &spec->childVertical);
-        if (n == "horizontal") return Align(a, true, &spec->horizontal);
-        if (n == "vertical") return Align(a, false, &spec->vertical);
-        if (n == "spacing") return only(container) && Number(a, &spec->spacing);
-        if (n == "width") return Number(a, &spec->width);
-        if (n == "height") return Number(a, &spec->height);
-        if (n == "margin_left") return only(container) && Number(a, &spec->marginLeft);
-        if (n == "margin_top") return only(container) && Number(a, &spec->marginTop);
-        if (n == "margin_right") return only(container) && Number(a, &spec->marginRight);
-        if (n == "margin_bottom") return only(container) && Number(a, &spec->marginBottom);
+        if (n == "child_horizontal") return only(container) && Align(a, true, &viewDef->childHorizontal);
+        if (n == "child_vertical") return only(container) && Align(a, false, &viewDef->childVertical);
+        if (n == "horizontal") return Align(a, true, &viewDef->horizontal);
+        if (n == "vertical") return Align(a, false, &viewDef->vertical);
+        if (n == "spacing") return only(container) && Number(a, &viewDef->spacing);
+        if (n == "width") return Number(a, &viewDef->width);
+        if (n == "height") return Number(a, &viewDef->height);
+        if (n == "margin_left") return only(container) && Number(a, &viewDef->marginLeft);
+        if (n == "margin_top") return only(container) && Number(a, &viewDef->marginTop);
+        if (n == "margin_right") return only(container) && Number(a, &viewDef->marginRight);
+        if (n == "margin_bottom") return only(container) && Number(a, &viewDef->marginBottom);
         if (n == "margin") {
             if (!only(container)) return false;
             std::optional<double> all;
             if (!Number(a, &all)) return false;
-            spec->marginLeft = spec->marginTop = spec->marginRight = spec->marginBottom = all;
+            viewDef->marginLeft = viewDef->marginTop = viewDef->marginRight = viewDef->marginBottom = all;
             return true;
         }
-        return eval_.Fail(a.pos, "unknown attribute '" + n + "' of '" + ViewKindName(spec->kind) + "'");
+        return eval_.Fail(a.pos, "unknown attribute '" + n + "' of '" + ViewKindName(viewDef->kind) + "'");
     }
 
     Evaluator eval_;

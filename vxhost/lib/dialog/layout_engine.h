@@ -18,7 +18,7 @@ struct Rect {
 };
 
 struct LaidOutView {
-    const ViewSpec *spec = nullptr;
+    const ViewSpec *viewDef = nullptr;
     Rect frame;         // in dialog coordinates: (0, 0) is the top left of the dialog's client area
     Rect radioButton;   // radio_cluster: where its radio button sits
     ShownText shown;    // the view's text as shown (the caption for the dialog)

@@ -54,16 +54,16 @@ public:
     ~Painter() { g_object_unref(layout_); }
 
     void View(const LaidOutView &view) {
-        const ItemSnapshot *state = State(view.spec->itemId);
+        const ItemSnapshot *state = State(view.viewDef->itemId);
         if (state && !state->visible) return;
         const Rect &f = view.frame;
-        switch (view.spec->kind) {
+        switch (view.viewDef->kind) {
         case ViewKind::Cluster:
         case ViewKind::RadioCluster: Cluster(view); break;
         case ViewKind::StaticText: Text(view.shown, f.x, f.y, f.height, Enabled(state) ? kText : kDisabledText); break;
         case ViewKind::Button: Button(view, state); break;
         case ViewKind::CheckBox:
-        case ViewKind::RadioButton: Toggle(view.spec->kind, view.shown, f, state); break;
+        case ViewKind::RadioButton: Toggle(view.viewDef->kind, view.shown, f, state); break;
         case ViewKind::Popup: Popup(f, state); break;
         case ViewKind::EditText: Field(f, state); break;
         default: break;
@@ -118,12 +118,12 @@ private:
         SetColour(cr_, kFrame);
         cairo_set_line_width(cr_, t);
         cairo_stroke(cr_);
-        if (view.spec->kind == ViewKind::RadioCluster)
-            Toggle(ViewKind::RadioButton, view.shown, view.radioButton, State(view.spec->radioItemId));
+        if (view.viewDef->kind == ViewKind::RadioCluster)
+            Toggle(ViewKind::RadioButton, view.shown, view.radioButton, State(view.viewDef->radioItemId));
     }
     void Button(const LaidOutView &view, const ItemSnapshot *state) {
         bool enabled = Enabled(state);
-        bool isDefault = view.spec->itemId == kKivaOKItem;
+        bool isDefault = view.viewDef->itemId == kKivaOKItem;
         Box(view.frame, 5, kControlFill, !enabled ? kDisabledBorder : isDefault ? kAccent : kBorder, isDefault ? 2 : 1);
         Text(view.shown, view.frame.x, view.frame.y, view.frame.height, enabled ? kText : kDisabledText, true, view.frame.width);
     }
