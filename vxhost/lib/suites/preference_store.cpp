@@ -38,7 +38,7 @@ std::string DefaultPreferencesPath() {
     if (appData != nullptr && *appData != '\0') return (fs::path(appData) / "vxhost" / "preferences.json").string();
     return std::string();
 #else
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // A relative XDG_CONFIG_HOME is ignored, as the XDG base directory rules say.
     const char *config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && config[0] == '/') return (fs::path(config) / "vxhost" / "preferences.json").string();
     const char *home = std::getenv("HOME");
