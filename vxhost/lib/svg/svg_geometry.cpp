@@ -47,18 +47,14 @@ void AddArc(CubicOutline &outline, const Geom::EllipticalArc &arc) {
     }
 }
 
-std::string RectPathData(double x, double y, double w, double h, double rx, double ry) {
-    char data[1024];
-    if (rx <= 0 || ry <= 0) {
-        std::snprintf(data, sizeof data, "M %.17g %.17g H %.17g V %.17g H %.17g Z", x, y, x + w, y + h, x);
-    } else {
-        std::snprintf(data, sizeof data,
-                      "M %.17g %.17g H %.17g A %.17g %.17g 0 0 1 %.17g %.17g V %.17g A %.17g %.17g 0 0 1 %.17g %.17g "
-                      "H %.17g A %.17g %.17g 0 0 1 %.17g %.17g V %.17g A %.17g %.17g 0 0 1 %.17g %.17g Z",
-                      x + rx, y, x + w - rx, rx, ry, x + w, y + ry, y + h - ry, rx, ry, x + w - rx, y + h, x + rx, rx,
-                      ry, x, y + h - ry, y + ry, rx, ry, x + rx, y);
-    }
-    return data;
+// The handle length of a quarter circle of radius 1.
+constexpr double kQuarterHandle = 4.0 / 3.0 * (1.41421356237309504880 - 1.0);
+
+// A line only when it goes somewhere: the shapes' straight sides vanish when
+// their corners are fully rounded, and a zero-length side would leave two
+// anchors on one point.
+void AddSide(CubicOutline &outline, Geom::Point end) {
+    if (outline.points.back() != end) AddLine(outline, end);
 }
 
 bool IsStraight(const VxAnchor &a) { return a.in.x == a.p.x && a.in.y == a.p.y; }
@@ -111,18 +107,38 @@ std::vector<CubicOutline> PathDataOutlines(std::string_view data) {
     return outlines;
 }
 
-CubicOutline RectOutline(double x, double y, double width, double height, double rx, double ry) {
-    auto outlines = PathDataOutlines(RectPathData(x, y, width, height, rx, ry));
-    return outlines.empty() ? CubicOutline{} : outlines.front();
+CubicOutline RectOutline(double x, double y, double w, double h, double rx, double ry) {
+    CubicOutline o;
+    o.closed = true;
+    if (rx <= 0 || ry <= 0) {
+        o.points.push_back({x, y});
+        for (Geom::Point p : {Geom::Point(x + w, y), Geom::Point(x + w, y + h), Geom::Point(x, y + h)}) AddSide(o, p);
+        return o;
+    }
+    // Clockwise on screen from the top edge, as SVG draws a rounded rect.
+    const double kx = rx * kQuarterHandle, ky = ry * kQuarterHandle, r = x + w, b = y + h;
+    o.points.push_back({x + rx, y});
+    AddSide(o, {r - rx, y});
+    AddCubic(o, {r - rx + kx, y}, {r, y + ry - ky}, {r, y + ry});
+    AddSide(o, {r, b - ry});
+    AddCubic(o, {r, b - ry + ky}, {r - rx + kx, b}, {r - rx, b});
+    AddSide(o, {x + rx, b});
+    AddCubic(o, {x + rx - kx, b}, {x, b - ry + ky}, {x, b - ry});
+    AddSide(o, {x, y + ry});
+    AddCubic(o, {x, y + ry - ky}, {x + rx - kx, y}, {x + rx, y});
+    return o;
 }
 
 CubicOutline EllipseOutline(double cx, double cy, double rx, double ry) {
-    char data[1024];
-    std::snprintf(data, sizeof data, "M %.17g %.17g A %.17g %.17g 0 0 1 %.17g %.17g A %.17g %.17g 0 0 1 %.17g %.17g "
-                  "A %.17g %.17g 0 0 1 %.17g %.17g A %.17g %.17g 0 0 1 %.17g %.17g Z",
-                  cx + rx, cy, rx, ry, cx, cy + ry, rx, ry, cx - rx, cy, rx, ry, cx, cy - ry, rx, ry, cx + rx, cy);
-    auto outlines = PathDataOutlines(data);
-    return outlines.empty() ? CubicOutline{} : outlines.front();
+    CubicOutline o;
+    o.closed = true;
+    const double kx = rx * kQuarterHandle, ky = ry * kQuarterHandle;
+    o.points.push_back({cx + rx, cy});
+    AddCubic(o, {cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
+    AddCubic(o, {cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
+    AddCubic(o, {cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
+    AddCubic(o, {cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
+    return o;
 }
 
 CubicOutline PolylineOutline(const std::vector<double> &c, bool closed) {
