@@ -54,7 +54,7 @@ struct Bench {
     }
     void Tidy(VxArtRef result, int64_t iteration) {
         host.Get<vx::Document>().Dispose(result);
-        if (iteration % 4096 == 0) host.journal().Clear();  // the journal would otherwise grow without end
+        if (iteration % 256 == 0) host.journal().Clear();  // the journal would otherwise grow without end
     }
 };
 
