@@ -67,6 +67,11 @@ cmd_demo() {
       --json "$out/rounded.json" --png "$out/rounded.png"
     "$vx" convert "$module" "$ROOT/examples/drawing.svg" -o "$out/ellipses.svg" --shape ellipse \
       --json "$out/ellipses.json" --png "$out/ellipses.png"
+    log "converting the rounded output again: house and sun become ellipses, from their original artwork"
+    "$vx" convert "$module" "$out/rounded.svg" -o "$out/mixed.svg" --shape ellipse --select house,sun \
+      --png "$out/mixed.png"
+    log "blending sun into pond in 3 steps"
+    "$vx" blend "$module" "$out/rounded.svg" --from sun --to pond --steps 3 -o "$out/blend.svg" --png "$out/blend.png"
   fi
   if "$vx" dialog --help >/dev/null 2>&1; then
     log "the Shape Options dialog, driven by examples/dialog/rounded.json"
