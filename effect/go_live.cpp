@@ -1,21 +1,12 @@
 #include <cstdint>
-#include <cstring>
 
+#include "effect/float_constants.h"
 #include "effect/formix_plugin.h"
 #include "effect/outline_builders.h"
 #include "effect/shape_params.h"
 #include "framework/suite_tables.h"
 
 namespace {
-
-// sqrt 2 as the nearest float, widened: the ellipse passes through the corners
-// of the widened bounds exactly as outlines drawn before did.
-double FloatFromBits(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-const double kSquareRootOfTwo = FloatFromBits(0x3FB504F3u);
 
 // t = 1 gives a, t = 0 gives b.
 float Blend(float a, float b, float t) {

@@ -1,21 +1,12 @@
 #include "effect/outline_builders.h"
 
 #include <cstdint>
-#include <cstring>
 
+#include "effect/float_constants.h"
 #include "framework/suite_tables.h"
 #include "host/path_suite.h"
 
 namespace {
-
-// The handle factor of a quarter circle is the float nearest 4(sqrt 2 - 1)/3,
-// not the exact value: outlines must match those drawn before, bit for bit.
-double FloatFromBits(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-const double kKappa = FloatFromBits(0x3F0D6289u);
 
 constexpr int16_t kMaxAnchors = 8;
 

@@ -108,7 +108,9 @@ TEST_P(ShapeOptionsNotificationTest, TheDialogAnswersTheUser) {
     Run(params, std::string("[") + c.actions + R"(, {"action": "snapshot", "name": "after"}])");
     EXPECT_EQ(Item("after", kShapeOptionsAbsoluteRadio).checked, c.absoluteOn) << c.what;
     EXPECT_EQ(Item("after", kShapeOptionsRelativeRadio).checked, c.relativeOn) << c.what;
-    if (c.focused != 0) EXPECT_TRUE(Item("after", c.focused).focused) << c.what << ": focus on " << c.focused;
+    if (c.focused != 0) {
+        EXPECT_TRUE(Item("after", c.focused).focused) << c.what << ": focus on " << c.focused;
+    }
     EXPECT_EQ(Item("after", kShapeOptionsCornerRadiusField).enabled, c.cornerEnabled) << c.what;
 }
 

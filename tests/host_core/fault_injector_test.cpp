@@ -32,7 +32,9 @@ TEST_P(FaultModes, FailTheCallsTheyName) {
         EXPECT_FALSE(faults.OnCall("VX Art Suite", "DisposeArt").has_value());
         EXPECT_FALSE(faults.OnCall("VX Path Suite", "NewArt").has_value());
         EXPECT_EQ(result.has_value(), GetParam().fails[i]) << "call " << i + 1;
-        if (result) EXPECT_EQ(*result, kCode);
+        if (result) {
+            EXPECT_EQ(*result, kCode);
+        }
     }
 }
 

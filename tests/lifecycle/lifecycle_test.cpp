@@ -160,7 +160,9 @@ TEST_P(RegistrationRefused, EndsTheStartWithTheHostsCodeAndLeavesTheSuitesHeld) 
     EXPECT_EQ(session.Startup(), c.code);
     EXPECT_EQ(session.Globals(), nullptr);
     EXPECT_EQ(records.menuItemOrder.size(), c.menuItemsLeft);
-    if (c.menuItemsLeft) EXPECT_EQ(records.menuItems.Get(records.menuItemOrder[0])->itemName, "Rectangle");
+    if (c.menuItemsLeft) {
+        EXPECT_EQ(records.menuItems.Get(records.menuItemOrder[0])->itemName, "Rectangle");
+    }
 
     // The object and its default record are freed; the suite set stays, suites and all.
     RetainedReport retained = host.RetainedAtShutdown();
