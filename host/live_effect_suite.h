@@ -30,6 +30,11 @@ typedef struct VxEffectMenuData {
     uint32_t options;
 } VxEffectMenuData;
 
+#if UINTPTR_MAX == 0xFFFFFFFFu
+VX_STATIC_ASSERT(sizeof(VxLiveEffectDefinition) == 28, "live effect definition is 28 bytes");
+VX_STATIC_ASSERT(sizeof(VxEffectMenuData) == 12, "menu data is 12 bytes");
+#endif
+
 typedef struct VxLiveEffectSuite {
     /* 0 and *effect set, else a code. */
     VxErr(VXAPI *RegisterLiveEffect)(const VxLiveEffectDefinition *definition, VxLiveEffectRef *effect);
