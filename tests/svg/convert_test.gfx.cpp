@@ -241,11 +241,11 @@ TEST_F(Convert, RsvgDrawsTheOutputAsVxhostDoes) {
             const unsigned char *b = cairo_image_surface_get_data(theirs.get()) + y * cairo_image_surface_get_stride(theirs.get()) + 4 * x;
             int worst = 0;
             for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(a[c] - b[c]));
-            differing += worst > 40;
+            differing += worst > 8;
             painted += b[3] != 0;
         }
     EXPECT_GT(painted, long(w) * h / 2);
-    EXPECT_LE(differing, long(w) * h / 200) << "see " << dir_;
+    EXPECT_LE(differing, long(w) * h / 1000) << "see " << dir_;
 }
 
 TEST_F(Convert, BlendMakesTheStepsBetweenTwoObjects) {

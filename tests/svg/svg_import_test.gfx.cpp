@@ -166,6 +166,14 @@ TEST(ImportStructure, UnmodelledElementsAreKeptWithTheirLine) {
     EXPECT_EQ(imported.Bounds("i").bottom, -4);
 }
 
+TEST(ImportStructure, AStyleSheetIsKeptAndSaysItsRulesAreNotApplied) {
+    Imported imported;
+    ImportInto(imported, Svg("<style>.a { fill: red }</style>\n<rect class=\"a\" width=\"1\" height=\"1\"/>"));
+    ASSERT_EQ(imported.svg.kept.size(), 1u);
+    EXPECT_EQ(imported.svg.kept[0].element, "<style>");
+    EXPECT_NE(imported.svg.kept[0].reason.find("CSS rules are not applied"), std::string::npos);
+}
+
 TEST(ImportStructure, KeptElementCarriesTheTransformAndInheritedPaintItLost) {
     Imported imported;
     ImportInto(imported, Svg(R"~(<g fill="red" transform="translate(5 0)"><text id="t">Hi</text></g>)~"));

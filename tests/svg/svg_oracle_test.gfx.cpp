@@ -59,7 +59,7 @@ PixelDifference Compare(cairo_surface_t *ours, cairo_surface_t *reference, int t
 }
 
 // Renders imported art with cairo and its export with rsvg-convert; the two
-// may differ only along antialiased edges.
+// may differ only slightly along antialiased edges.
 void ExpectRsvgAgrees(const Imported &imported, const std::string &name) {
     fs::path dir = TempDir(name);
     const std::string svgPath = (dir / "out.svg").string(), pngPath = (dir / "rsvg.png").string();
@@ -71,10 +71,10 @@ void ExpectRsvgAgrees(const Imported &imported, const std::string &name) {
     ASSERT_TRUE(ours.surface) << ours.error;
     Surface reference(cairo_image_surface_create_from_png(pngPath.c_str()));
     ASSERT_EQ(cairo_surface_status(reference.get()), CAIRO_STATUS_SUCCESS);
-    PixelDifference d = Compare(ours.surface.get(), reference.get(), 40);
+    PixelDifference d = Compare(ours.surface.get(), reference.get(), 8);
     ASSERT_GE(d.differing, 0) << "sizes differ";
     EXPECT_GT(d.painted, long(d.width) * d.height / 20) << "the reference drew almost nothing";
-    EXPECT_LE(d.differing, long(d.width) * d.height / 200)
+    EXPECT_LE(d.differing, long(d.width) * d.height / 1000)
         << d.differing << " of " << d.width * d.height << " pixels differ; see " << dir;
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }

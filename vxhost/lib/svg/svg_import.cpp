@@ -225,7 +225,10 @@ private:
         }
         std::vector<CubicOutline> outlines;
         if (!ShapeOutlines(node, name, &outlines))
-            return Keep(node, group, parentStyle, ctm, "<" + name + "> is not modelled", ImageExtent(node, transform));
+            return Keep(node, group, parentStyle, ctm,
+                        name == "style" ? "its CSS rules are not applied: objects get only their own attributes"
+                                        : "<" + name + "> is not modelled",
+                        ImageExtent(node, transform));
 
         std::string reason = style.unmodelled.empty() ? std::string() : style.unmodelled + " is not modelled";
         if (style.fill.kind == SvgPaint::Kind::Server) reason = "fill " + style.fill.server + " is not modelled";
