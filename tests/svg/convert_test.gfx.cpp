@@ -276,11 +276,13 @@ TEST_P(ConvertFailures, SayWhyAndWriteNothingHalfDone) {
     ConvertOptions o = Options(input, "out.svg");
     o.select = c.select;
     o.json = Path("out.json");
+    o.png = Path("out.png");
     EXPECT_EQ(Run(o), c.status) << err_.str();
     EXPECT_NE(err_.str().find(c.mentions), std::string::npos) << err_.str();
     if (c.status == 1) {
         EXPECT_FALSE(fs::exists(Path("out.svg")));
         EXPECT_FALSE(fs::exists(Path("out.json")));
+        EXPECT_FALSE(fs::exists(Path("out.png")));
     }
     for (const auto &entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().string().find(".part-"), std::string::npos) << entry.path();
@@ -300,6 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"bad_input", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<rect width=\"x\"/></svg>", {}, 1,
                     "in.svg:2: <rect> attribute width=\"x\""},
         FailureCase{"unknown_select", "", {"house", "castle"}, 1, "no object has the id \"castle\""},
+        FailureCase{"canvas_too_large_for_png_writes_nothing",
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90000\" height=\"10\"><rect width=\"5\" height=\"5\"/></svg>",
+                    {}, 1, "larger than cairo draws"},
         FailureCase{"nested_select", "", {"house", "roof"}, 1, "\"roof\" lies inside \"house\""},
         FailureCase{"go_live_failure_names_the_object", kStoredShape3, {}, 2, "odd"}),
     [](const auto &info) { return std::string(info.param.label); });

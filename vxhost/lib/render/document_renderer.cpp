@@ -177,16 +177,9 @@ RenderResult RenderDrawing(const Document &document, const SvgCanvas &canvas) {
     return result;
 }
 
-bool RenderDrawingToPng(const Document &document, const SvgCanvas &canvas, const std::string &path,
-                        int *opaqueSkipped, std::string *error) {
-    RenderResult rendered = RenderDrawing(document, canvas);
-    if (!rendered.surface) {
-        *error = path + ": " + rendered.error;
-        return false;
-    }
-    if (opaqueSkipped) *opaqueSkipped = rendered.opaqueSkipped;
+bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::string *error) {
     const std::string temporary = path + ".part-" + std::to_string(::getpid());
-    cairo_status_t status = cairo_surface_write_to_png(rendered.surface.get(), temporary.c_str());
+    cairo_status_t status = cairo_surface_write_to_png(surface, temporary.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
         std::remove(temporary.c_str());
         *error = path + ": cannot write the PNG: " + cairo_status_to_string(status);
@@ -198,6 +191,17 @@ bool RenderDrawingToPng(const Document &document, const SvgCanvas &canvas, const
         return false;
     }
     return true;
+}
+
+bool RenderDrawingToPng(const Document &document, const SvgCanvas &canvas, const std::string &path,
+                        int *opaqueSkipped, std::string *error) {
+    RenderResult rendered = RenderDrawing(document, canvas);
+    if (!rendered.surface) {
+        *error = path + ": " + rendered.error;
+        return false;
+    }
+    if (opaqueSkipped) *opaqueSkipped = rendered.opaqueSkipped;
+    return WritePngAtomically(rendered.surface.get(), path, error);
 }
 
 }  // namespace vx

@@ -28,6 +28,9 @@ struct RenderResult {
 // The canvas is rounded up to whole pixels, at least 1 by 1.
 RenderResult RenderDrawing(const Document &document, const SvgCanvas &canvas);
 
+// Writes surface as a PNG through a temporary file and a rename.
+bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::string *error);
+
 // Renders and writes a PNG through a temporary file and a rename.
 bool RenderDrawingToPng(const Document &document, const SvgCanvas &canvas, const std::string &path,
                         int *opaqueSkipped, std::string *error);

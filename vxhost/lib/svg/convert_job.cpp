@@ -292,23 +292,30 @@ private:
             if (!instance) return std::nullopt;
             return ExportedInstance{effectName, instance->parameters, instance->instanceInfo, instance->source};
         };
-        std::string text, error;
+        // Everything is made before anything is written, so that a failure
+        // (an unwritable kept element, a canvas too large to draw) leaves no outputs.
+        std::string text, report, error;
         try {
             text = ExportSvg(doc, store, svg.canvas, lookup, SvgExportOptions{o_.flatten});
         } catch (const SvgError &e) {
             return Fail(o_.output + ": " + e.what());
         }
+        if (!o_.json.empty()) report = ReportText(BuildReport(doc, store, instances));
+        RenderResult picture;
+        if (!o_.png.empty()) {
+            picture = RenderDrawing(doc, svg.canvas);
+            if (!picture.surface) return Fail(o_.png + ": " + picture.error);
+        }
         if (!WriteFileAtomically(o_.output, text, &error)) return Fail(error);
         std::vector<std::string> written = {o_.output};
         if (!o_.json.empty()) {
-            if (!WriteFileAtomically(o_.json, ReportText(BuildReport(doc, store, instances)), &error)) return Fail(error);
+            if (!WriteFileAtomically(o_.json, report, &error)) return Fail(error);
             written.push_back(o_.json);
         }
-        if (!o_.png.empty()) {
-            int skipped = 0;
-            if (!RenderDrawingToPng(doc, svg.canvas, o_.png, &skipped, &error)) return Fail(error);
-            if (skipped)
-                err_ << "vxhost: " << o_.png << ": " << skipped
+        if (picture.surface) {
+            if (!WritePngAtomically(picture.surface.get(), o_.png, &error)) return Fail(error);
+            if (picture.opaqueSkipped)
+                err_ << "vxhost: " << o_.png << ": " << picture.opaqueSkipped
                      << " kept object(s) (text, images, ...) are not drawn in the PNG; the SVG has them\n";
             written.push_back(o_.png);
         }
