@@ -133,6 +133,7 @@ TEST(ModuleSession, EachReloadMapsAFreshCopyElsewhereAndTheCopiesGoWithTheSessio
             EXPECT_EQ(session.Globals(), object);
             EXPECT_EQ(session.Send("VX Tool", "VX Reselect"), 0);
         }
+        EXPECT_EQ(session.Send("VX Tool", "VX Reselect", nullptr), vx::kHostErrBadArgument);
         EXPECT_EQ(session.Reloads(), 2);
         EXPECT_NE(copies[0], copies[1]);
         EXPECT_EQ(session.Shutdown(), 0);

@@ -105,6 +105,10 @@ std::string ModuleSession::CodePath() const {
 }
 
 VxErr ModuleSession::Send(const char *caller, const char *selector, VxMessageHeader *message) {
+    if (!caller || !selector || !message) {
+        lastError_ = "cannot send: caller, selector and message must all be given";
+        return kHostErrBadArgument;
+    }
     if (!code_ || !code_->Entry()) {
         lastError_ = std::string("cannot send ") + caller + "/" + selector + ": the module's code is not loaded (" +
                      StateName(state_) + ")";

@@ -43,7 +43,7 @@ public:
 
     // Calls the module's entry point. The header's plug-in reference, globals slot and basic
     // suite are filled in; the globals slot the module leaves is kept for the next call.
-    // kHostErrBadState (and LastError) when no code is loaded.
+    // kHostErrBadState (and LastError) when no code is loaded; kHostErrBadArgument for a null argument.
     VxErr Send(const char *caller, const char *selector, VxMessageHeader *message);
     // The same with a message that is only the header.
     VxErr Send(const char *caller, const char *selector);
