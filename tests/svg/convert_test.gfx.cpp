@@ -280,7 +280,7 @@ TEST_P(ConvertFailures, SayWhyAndWriteNothingHalfDone) {
     EXPECT_EQ(Run(o), c.status) << err_.str();
     EXPECT_NE(err_.str().find(c.mentions), std::string::npos) << err_.str();
     if (c.status == 1) {
-        EXPECT_FALSE(fs::exists(Path("out.svg")));
+        EXPECT_FALSE(fs::exists(Path("out.svg"))) << err_.str();
         EXPECT_FALSE(fs::exists(Path("out.json")));
         EXPECT_FALSE(fs::exists(Path("out.png")));
     }
