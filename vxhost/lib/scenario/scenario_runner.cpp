@@ -104,8 +104,11 @@ ScenarioExit RunScenario(const ScenarioRun &run) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const std::string name = steps[i]["step"].get<std::string>();
         StepContext context(host, session, steps[i], run.scenarioPath, i + 1, name, out, names);
-        out << "  " << (i + 1) << ". " << name;
-        if (steps[i].contains("note") && steps[i]["note"].is_string()) out << " (" << steps[i]["note"].get<std::string>() << ")";
+        std::string heading = "  " + std::to_string(i + 1) + ". " + name;
+        if (steps[i].contains("note") && steps[i]["note"].is_string()) heading += " (" + steps[i]["note"].get<std::string>() + ")";
+        // With --trace the step's host calls come between its heading and its verdict.
+        if (run.trace) out << heading << "\n";
+        else out << heading;
         out.flush();
         StepOutcome outcome;
         try {
@@ -115,6 +118,7 @@ ScenarioExit RunScenario(const ScenarioRun &run) {
             result = kScenarioFileError;
             break;
         }
+        if (run.trace) out << "  => " << name;
         out << ": " << (outcome.passed ? "ok" : "MISMATCH");
         if (!outcome.detail.empty()) out << " - " << outcome.detail;
         out << "\n";
