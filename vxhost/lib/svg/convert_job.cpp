@@ -169,6 +169,16 @@ private:
         if (o_.radius) Write(instance.parameters, "CornerRadius", *o_.radius);
     }
 
+    // Host calls the module got wrong are reported with the object; the
+    // journal is then emptied, as a drawing of 100 000 objects would
+    // otherwise keep millions of entries (--trace has printed them already).
+    void CheckJournal(const LiveEffectInstance &instance) {
+        for (const JournalEntry &entry : host_.journal().Problems())
+            err_ << "vxhost: " << instance.name << ": the module misused the host: " << FormatEntry(entry) << ": "
+                 << entry.problem << "\n";
+        host_.journal().Clear();
+    }
+
     void Progress(const char *what, size_t done, size_t total) {
         if (!o_.progress || total < 2000) return;
         if (done % 1000 == 0 || done == total)
@@ -216,12 +226,14 @@ private:
         size_t done = 0;
         for (uint32_t id : ids) {
             instances.GoLive(session_, id);
+            CheckJournal(*instances.Find(id));
             Progress("Go Live", ++done, ids.size());
         }
         if (o_.scale) {
             done = 0;
             for (uint32_t id : ids) {
                 instances.Scale(session_, id, *o_.scale);
+                CheckJournal(*instances.Find(id));
                 Progress("Scale", ++done, ids.size());
             }
         }
