@@ -141,6 +141,24 @@ TEST(ModuleSession, EachReloadMapsAFreshCopyElsewhereAndTheCopiesGoWithTheSessio
     for (const std::string &copy : copies) EXPECT_FALSE(fs::exists(copy)) << copy;
 }
 
+// A bare file name means the file in the current folder, for the code as for the resources.
+TEST(ModuleSession, ABareFileNameLoadsTheCodeOfThatFile) {
+    TempDir dir;
+    const std::string copy = dir.Write("formix-bare.vxp", ModuleBytes());
+    const fs::path before = fs::current_path();
+    fs::current_path(fs::path(copy).parent_path());
+    vx::Host host;
+    vx::ModuleSession session(host);
+    std::string error;
+    const bool opened = session.Open("formix-bare.vxp", &error);
+    fs::current_path(before);
+    ASSERT_TRUE(opened) << error;
+    EXPECT_TRUE(fs::path(session.CodePath()).is_absolute()) << session.CodePath();
+    EXPECT_EQ(fs::path(session.CodePath()).filename(), "formix-bare.vxp");
+    EXPECT_EQ(session.Startup(), 0);
+    EXPECT_EQ(session.Shutdown(), 0);
+}
+
 TEST(ModuleSession, StartupDeliversTheStartedNotifierTheModuleRegistered) {
     vx::Host host;
     vx::ModuleSession session(host);

@@ -93,7 +93,11 @@ bool ModuleSession::Open(const std::string &path, std::string *error) {
 }
 
 bool ModuleSession::LoadCode(const std::string &path, CodeRange avoid, std::string *error) {
-    code_ = LoadedCode::Load(path, properties_.entryPoint, error, avoid);
+    // The system loader searches its own paths for a bare file name, so the code could come
+    // from another file than the resources just read; an absolute path rules that out.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    code_ = LoadedCode::Load(ec ? path : absolute.string(), properties_.entryPoint, error, avoid);
     return code_ != nullptr;
 }
 
