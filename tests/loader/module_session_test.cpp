@@ -176,3 +176,38 @@ TEST(ModuleSession, StartupDeliversTheStartedNotifierTheModuleRegistered) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pair sent without a message of its own gets zeros behind the header: the module meets
+// null references, which the host refuses, and never reads past the message.
+struct ZeroedPair {
+    const char *selector;
+    VxErr expected;
+};
+
+class ZeroedMessage : public ::testing::TestWithParam<ZeroedPair> {};
+
+TEST_P(ZeroedMessage, GivesTheModuleNullReferences) {
+    vx::Host host;
+    vx::ModuleSession session(host);
+    std::string error;
+    ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;
+    ASSERT_EQ(session.Startup(), 0);
+    host.journal().Clear();
+    EXPECT_EQ(session.Send("VX Live Effect", GetParam().selector), GetParam().expected);
+    const vx::JournalEntry *firstRead = nullptr;
+    for (const vx::JournalEntry &e : host.journal().Entries())
+        if (!firstRead && e.suite == "VX Dictionary Suite" && e.operation != "KeyForName") firstRead = &e;
+    ASSERT_NE(firstRead, nullptr);
+    EXPECT_NE(firstRead->arguments.find("=null"), std::string::npos) << vx::FormatEntry(*firstRead);
+    EXPECT_EQ(firstRead->result, vx::kHostErrBadReference);
+    EXPECT_EQ(session.Shutdown(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LiveEffectPairs, ZeroedMessage,
+                         ::testing::Values(ZeroedPair{"VX Live Effect Go Live", 0},
+                                           ZeroedPair{"VX Live Effect Scale Parameters", vx::kHostErrBadReference},
+                                           ZeroedPair{"VX Live Effect Interpolate Parameters", vx::kHostErrBadReference}));
+
+}  // namespace

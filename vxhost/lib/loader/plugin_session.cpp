@@ -1,6 +1,7 @@
 #include "loader/plugin_session.h"
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -134,8 +135,19 @@ VxErr ModuleSession::Send(const char *caller, const char *selector, VxMessageHea
 }
 
 VxErr ModuleSession::Send(const char *caller, const char *selector) {
-    VxMessageHeader header{};
-    return Send(caller, selector, &header);
+    // The module reads the fields its pair defines behind the header; a zero-filled message as
+    // large as any of them gives it null references to refuse, never bytes past the message.
+    union {
+        VxMessageHeader header;
+        VxNotifierMessage notifier;
+        VxGoLiveMessage goLive;
+        VxEditParametersMessage editParameters;
+        VxInterpolateParametersMessage interpolate;
+        VxScaleParametersMessage scale;
+        unsigned char room[128];
+    } message;
+    std::memset(&message, 0, sizeof message);
+    return Send(caller, selector, &message.header);
 }
 
 VxErr ModuleSession::Startup() {

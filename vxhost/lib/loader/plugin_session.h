@@ -45,7 +45,7 @@ public:
     // suite are filled in; the globals slot the module leaves is kept for the next call.
     // kHostErrBadState (and LastError) when no code is loaded; kHostErrBadArgument for a null argument.
     VxErr Send(const char *caller, const char *selector, VxMessageHeader *message);
-    // The same with a message that is only the header.
+    // The same with a zero-filled message of any pair's size: only the header is filled in.
     VxErr Send(const char *caller, const char *selector);
 
     // "Orb Interface"/"Startup"; then, when the plug-in registered the application-started

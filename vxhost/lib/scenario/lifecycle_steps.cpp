@@ -60,7 +60,7 @@ void AddLifecycleSteps(StepRegistry &r) {
           [](StepContext &c) { return c.ExpectCode(c.session.Shutdown(), "Orb Interface/Shutdown"); });
     r.Add("about", "[expect]: sends Orb Interface/About",
           [](StepContext &c) { return c.ExpectCode(c.session.About(), "Orb Interface/About"); });
-    r.Add("send", "caller, selector, [expect]: sends one pair with a header-only message", SendStep);
+    r.Add("send", "caller, selector, [expect]: sends one pair; the fields behind the header are zero", SendStep);
     r.Add("notify", "type, [expect]: sends VX Notifier/VX Notify of that notifier type", [](StepContext &c) {
         const std::string type = c.String("type");
         return c.ExpectCode(c.session.Notify(type.c_str()), "VX Notifier/VX Notify type \"" + type + "\"");
