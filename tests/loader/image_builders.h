@@ -213,8 +213,47 @@ struct BuiltPe {
     Bytes image;
     size_t rsrcFileOffset = 0;  // where the resource directory starts in the file
 };
+// The RVA at which PeImageFromTree places the resource section.
+constexpr uint32_t kPeResourceRva = 0x1000;
+
+// A PE32 DLL image whose one section .rsrc holds tree (its data RVAs relative to kPeResourceRva).
+inline BuiltPe PeImageFromTree(const Bytes &tree) {
+    const uint32_t sectionRva = kPeResourceRva, fileAlign = 0x200;
+    Bytes out(0x400, 0);
+    out[0] = 'M';
+    out[1] = 'Z';
+    const size_t pe = 0x80;
+    SetU32(out, 0x3C, uint32_t(pe));
+    out[pe] = 'P';
+    out[pe + 1] = 'E';
+    SetU16(out, pe + 4, 0x14C);  // i386
+    SetU16(out, pe + 6, 1);      // one section
+    const uint16_t optionalSize = 96 + 16 * 8;
+    SetU16(out, pe + 20, optionalSize);
+    SetU16(out, pe + 22, 0x2102);  // executable, 32-bit, DLL
+    const size_t opt = pe + 24;
+    SetU16(out, opt, 0x10B);
+    SetU32(out, opt + 92, 16);
+    SetU32(out, opt + 96 + 16, sectionRva);            // resource directory RVA
+    SetU32(out, opt + 96 + 20, uint32_t(tree.size()));  // and size
+    const size_t section = opt + optionalSize;
+    const char rsrc[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
+    for (int i = 0; i < 8; ++i) out[section + i] = uint8_t(rsrc[i]);
+    const uint32_t raw = uint32_t((tree.size() + fileAlign - 1) / fileAlign * fileAlign);
+    SetU32(out, section + 8, uint32_t(tree.size()));
+    SetU32(out, section + 12, sectionRva);
+    SetU32(out, section + 16, raw);
+    SetU32(out, section + 20, 0x400);
+    BuiltPe built;
+    built.rsrcFileOffset = out.size();
+    out.insert(out.end(), tree.begin(), tree.end());
+    out.resize(0x400 + raw, 0);
+    built.image = out;
+    return built;
+}
+
 inline BuiltPe BuildPe(const std::vector<PeResource> &resources) {
-    const uint32_t sectionRva = 0x1000, fileAlign = 0x200;
+    const uint32_t sectionRva = kPeResourceRva;
     // Directory tree: each level a directory with its entries; leaves are data entries.
     Bytes tree;
     struct Pending {
@@ -284,38 +323,7 @@ inline BuiltPe BuildPe(const std::vector<PeResource> &resources) {
         SetU32(tree, leaf.first + 4, uint32_t(leaf.second->data.size()));
     }
     Align4(tree);
-
-    Bytes out(0x400, 0);
-    out[0] = 'M';
-    out[1] = 'Z';
-    const size_t pe = 0x80;
-    SetU32(out, 0x3C, uint32_t(pe));
-    out[pe] = 'P';
-    out[pe + 1] = 'E';
-    SetU16(out, pe + 4, 0x14C);  // i386
-    SetU16(out, pe + 6, 1);      // one section
-    const uint16_t optionalSize = 96 + 16 * 8;
-    SetU16(out, pe + 20, optionalSize);
-    SetU16(out, pe + 22, 0x2102);  // executable, 32-bit, DLL
-    const size_t opt = pe + 24;
-    SetU16(out, opt, 0x10B);
-    SetU32(out, opt + 92, 16);
-    SetU32(out, opt + 96 + 16, sectionRva);            // resource directory RVA
-    SetU32(out, opt + 96 + 20, uint32_t(tree.size()));  // and size
-    const size_t section = opt + optionalSize;
-    const char rsrc[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
-    for (int i = 0; i < 8; ++i) out[section + i] = uint8_t(rsrc[i]);
-    const uint32_t raw = uint32_t((tree.size() + fileAlign - 1) / fileAlign * fileAlign);
-    SetU32(out, section + 8, uint32_t(tree.size()));
-    SetU32(out, section + 12, sectionRva);
-    SetU32(out, section + 16, raw);
-    SetU32(out, section + 20, 0x400);
-    BuiltPe built;
-    built.rsrcFileOffset = out.size();
-    out.insert(out.end(), tree.begin(), tree.end());
-    out.resize(0x400 + raw, 0);
-    built.image = out;
-    return built;
+    return PeImageFromTree(tree);
 }
 
 }  // namespace loader_test

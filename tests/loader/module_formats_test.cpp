@@ -124,6 +124,36 @@ TEST(PeResources, RejectsDataOutsideTheFile) {
     EXPECT_NE(error.find("resource MENU 1: its 16777216 bytes at RVA"), std::string::npos) << error;
 }
 
+// Directories may share subdirectories, so a small tree can describe a vast number of
+// resources; the reader stops at a bound instead of copying without end.
+TEST(PeResources, RefusesATreeThatMultipliesIntoTooManyResources) {
+    const uint16_t fanOut = 41;  // 41^3 = 68921 leaves from three shared directories
+    Bytes tree;
+    auto directory = [&](uint32_t target) {
+        const size_t at = tree.size();
+        tree.resize(at + 16 + 8 * size_t(fanOut), 0);
+        SetU16(tree, at + 14, fanOut);
+        for (uint16_t i = 0; i < fanOut; ++i) {
+            SetU32(tree, at + 16 + 8 * size_t(i), i + 1u);
+            SetU32(tree, at + 20 + 8 * size_t(i), target);
+        }
+    };
+    const uint32_t dirSize = 16 + 8 * fanOut;
+    directory(0x80000000u | dirSize);       // types -> the one name directory
+    directory(0x80000000u | (2 * dirSize));  // names -> the one language directory
+    directory(3 * dirSize);                  // languages -> the one data entry
+    const size_t dataEntry = tree.size();
+    tree.resize(dataEntry + 16 + 4, 0);
+    SetU32(tree, dataEntry, kPeResourceRva + uint32_t(dataEntry + 16));
+    SetU32(tree, dataEntry + 4, 4);
+    const BuiltPe pe = PeImageFromTree(tree);
+    vx::ResourceSet set;
+    std::string error;
+    EXPECT_FALSE(vx::ReadPeResources(pe.image.data(), pe.image.size(), "m.dll", &set, &error));
+    EXPECT_EQ(error, "m.dll: resource directory lists more than 65536 resources");
+    EXPECT_TRUE(set.Empty());
+}
+
 TEST(ModuleFile, NamesTheFileWhenItIsNoModule) {
     vx::ModuleFile module;
     std::string error;
