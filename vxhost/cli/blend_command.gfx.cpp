@@ -12,7 +12,7 @@
 void AddBlendCommand(CLI::App &app) {
     auto options = std::make_shared<vx::ConvertOptions>();
     auto texts = std::make_shared<vxcli::ParameterTexts>();
-    CLI::App *c = app.add_subcommand("blend", "Make blend steps between two objects carrying the live effect");
+    CLI::App *c = app.add_subcommand("blend", "make blend steps between two objects carrying the live effect (Interpolate Parameters)");
     c->footer(R"(What it does:
   Imports IN.svg, attaches the module's live effect to the objects --from and --to
   (objects from an earlier vxhost output keep their stored parameters; the

@@ -12,7 +12,7 @@
 void AddConvertCommand(CLI::App &app) {
     auto options = std::make_shared<vx::ConvertOptions>();
     auto texts = std::make_shared<vxcli::ParameterTexts>();
-    CLI::App *c = app.add_subcommand("convert", "Apply the module's live effect to the objects of an SVG drawing");
+    CLI::App *c = app.add_subcommand("convert", "apply the module's live effect to the objects of an SVG drawing and write SVG, JSON and PNG");
     c->footer(R"(What it does:
   Loads MODULE, starts it, imports IN.svg (rect, circle, ellipse, line, polyline,
   polygon, path, g; transforms; fill, stroke, opacity and colours), attaches the
