@@ -75,7 +75,7 @@ cmd_demo() {
   fi
   if "$vx" dialog --help >/dev/null 2>&1; then
     log "the Shape Options dialog, driven by examples/dialog/rounded.json"
-    "$vx" dialog "$module" --shape rounded-rectangle --script "$ROOT/examples/dialog/rounded.json" \
+    "$vx" dialog "$module" --shape rounded --script "$ROOT/examples/dialog/rounded.json" \
       --at before-ok --png "$out/dialog.png" --prefs "$out/preferences.json"
   fi
   log "results in $out:"

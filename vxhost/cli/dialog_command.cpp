@@ -45,7 +45,7 @@ int Fail(const std::string &message) {
 
 // The menu item of the registered effect whose name matches the --shape choice.
 VxRef MenuItemFor(vx::PluginRecords &records, const std::string &shape, std::string *names) {
-    const char *wanted = shape == "rectangle" ? "Rectangle" : shape == "rounded-rectangle" ? "Rounded Rectangle"
+    const char *wanted = shape == "rectangle" ? "Rectangle" : (shape == "rounded" || shape == "rounded-rectangle") ? "Rounded Rectangle"
                                                           : shape == "ellipse"             ? "Ellipse"
                                                                                            : nullptr;
     for (VxRef ref : records.menuItemOrder) {
@@ -199,7 +199,7 @@ void AddDialogCommand(CLI::App &app) {
     command->add_option("--translations", options->translations, "A table of translated texts by key (JSON)")
         ->check(CLI::ExistingFile);
     command->add_option("--shape", options->shape, "The menu item the effect is chosen through")
-        ->check(CLI::IsMember({"rectangle", "rounded-rectangle", "ellipse"}))
+        ->check(CLI::IsMember({"rectangle", "rounded", "rounded-rectangle", "ellipse"}))
         ->capture_default_str();
     command->add_option("--at", options->at, "Draw the dialog at this named step of the script instead of at its close");
     command->add_option("--scale", options->scale, "Device pixels per dialog pixel")
