@@ -164,7 +164,7 @@ TEST_F(PluginServicesTest, AboutShowsTitleAndTextOfList16600) {
     host.Get<vx::ModuleResources>().SetString(16602, "Credit line");
     EXPECT_EQ(plugin.About(&header), 0);
     ASSERT_EQ(Records().aboutBoxes.size(), 1u);
-    EXPECT_EQ(Records().aboutBoxes[0].title, "$$$/Formix/Str/16601=Formix");
+    EXPECT_EQ(Records().aboutBoxes[0].title, "Formix");
     EXPECT_EQ(Records().aboutBoxes[0].text, "Credit line");
     plugin.ShutdownPlugin(&header);
 }
@@ -237,7 +237,7 @@ TEST_F(EntryTest, StartupRegistersTheEffectAndItsMenuItems) {
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->plugin, pluginRef);
     EXPECT_EQ(effect->name, "Norvale Formix");
-    EXPECT_EQ(effect->title, "$$$/Formix/Str/16005=Shape");
+    EXPECT_EQ(effect->title, "Shape");
     EXPECT_EQ(effect->majorVersion, 1u);
     EXPECT_EQ(effect->minorVersion, 0u);
     EXPECT_EQ(effect->preferredInputs, 0x0002FFFFu);
@@ -247,9 +247,9 @@ TEST_F(EntryTest, StartupRegistersTheEffectAndItsMenuItems) {
                                       object->ellipseMenuItem};
     EXPECT_EQ(Records().menuItemOrder, order);
     const std::pair<const char *, const char *> items[] = {
-        {"Rectangle", "$$$/Formix/Str/16002=&Rectangle..."},
-        {"Rounded Rectangle", "$$$/Formix/Str/16004=Roun&ded Rectangle..."},
-        {"Ellipse", "$$$/Formix/Str/16003=&Ellipse..."},
+        {"Rectangle", "&Rectangle..."},
+        {"Rounded Rectangle", "Roun&ded Rectangle..."},
+        {"Ellipse", "&Ellipse..."},
     };
     for (size_t i = 0; i < 3; ++i) {
         const vx::MenuItemRecord *item = Records().menuItems.Get(order[i]);
@@ -257,10 +257,10 @@ TEST_F(EntryTest, StartupRegistersTheEffectAndItsMenuItems) {
         EXPECT_EQ(item->effect, object->liveEffect);
         EXPECT_EQ(item->itemName, items[i].first);
         EXPECT_EQ(item->itemText, items[i].second);
-        EXPECT_EQ(item->groupTitle, "$$$/Formix/Str/16001=Con&vert to Shape");
+        EXPECT_EQ(item->groupTitle, "Con&vert to Shape");
         EXPECT_EQ(item->options, 0xF0000000u);
     }
-    const VxRef group = Records().GroupOfTitle("$$$/Formix/Str/16001=Con&vert to Shape");
+    const VxRef group = Records().GroupOfTitle("Con&vert to Shape");
     ASSERT_NE(group, 0u);
     EXPECT_EQ(Records().menuGroups.Get(group)->options & 1u, 0u) << "bit 0 of the group's options is cleared";
 

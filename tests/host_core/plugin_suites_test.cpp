@@ -6,6 +6,7 @@
 
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "dialog/dialog_manager.h"
 #include "host/all_suites.h"
 #include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
@@ -113,7 +114,7 @@ struct StringCase {
 class IndexedStrings : public PluginSuites, public testing::WithParamInterface<StringCase> {};
 
 TEST_P(IndexedStrings, CopyBoundedAndTerminated) {
-    host.Get<ModuleResources>().SetString(16005, "$$$/Formix/Str/16005=Shape");
+    host.Get<ModuleResources>().SetString(16005, "$$$/Formix/Str/16005=Con&vert to Shape");
     host.Get<ModuleResources>().SetString(16602, "plain text, no key");
     host.Get<HostStrings>().SetString(257, 300, "Host text for 300.");
     const auto &basic = Suite<VxKivaBasicSuite>(kVxKivaBasicSuite, kVxKivaBasicSuiteVersion);
@@ -132,11 +133,11 @@ TEST_P(IndexedStrings, CopyBoundedAndTerminated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IndexedStrings,
-    testing::Values(StringCase{"KeyedTextWhole", false, 16000, 5, 32, 0, "$$$/Formix/Str/16005=Shape"},
+    testing::Values(StringCase{"KeyedTextResolvedAccessKeyKept", false, 16000, 5, 32, 0, "Con&vert to Shape"},
                     StringCase{"PlainTextAsItIs", false, 16600, 2, 32, 0, "plain text, no key"},
                     StringCase{"CutToTheBuffer", false, 16600, 2, 6, 0, "plain"},
                     StringCase{"OneByteHoldsOnlyTheZero", false, 16000, 5, 1, 0, ""},
-                    StringCase{"KeyedTextCut", false, 16000, 5, 9, 0, "$$$/Form"},
+                    StringCase{"ResolvedTextCut", false, 16000, 5, 5, 0, "Con&"},
                     StringCase{"NoSuchString", false, 16000, 9, 32, kHostErrNoSuchString, "untouched"},
                     StringCase{"IndexZeroIsNoString", false, 16005, 0, 32, kHostErrNoSuchString, "untouched"},
                     StringCase{"HostListByCode", true, 257, 108, 32, 0, "There is not enough memory to c"},
@@ -246,6 +247,20 @@ TEST(SuiteCatalog, OffersBothTablesOfTheModuleAndTheReportingSuites) {
         {"Lexa Host Init Suite", 1}};
     for (const auto &[name, version] : expected) EXPECT_TRUE(host.suites().Offers(name, version)) << name << " " << version;
     EXPECT_EQ(host.suites().Offered().size(), std::size(expected));
+}
+
+TEST_F(PluginSuites, KeyedModuleStringsFollowTheHostsTranslations) {
+    host.Get<ModuleResources>().SetString(16005, "$$$/Formix/Str/16005=Shape");
+    host.Get<ModuleResources>().SetString(16006, "$$$/Formix/Str/16006=Rectangle");
+    dialog::TranslationTable table;
+    table.Set("Formix/Str/16005", "Forme");
+    host.Get<dialog::DialogManager>().SetTranslations(std::move(table));
+    const auto &basic = Suite<VxKivaBasicSuite>(kVxKivaBasicSuite, kVxKivaBasicSuiteVersion);
+    char buffer[32] = {};
+    ASSERT_EQ(basic.GetIndexedString(plugin, 16000, 5, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Forme");
+    ASSERT_EQ(basic.GetIndexedString(plugin, 16000, 6, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Rectangle") << "a key without a translation gives its English text";
 }
 
 }  // namespace

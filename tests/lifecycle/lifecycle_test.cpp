@@ -77,17 +77,17 @@ TEST_F(Startup, RegistersTheNameTheNotifierTheEffectAndItsMenu) {
     ASSERT_NE(effect, 0u);
     const LiveEffectRecord &definition = *records.liveEffects.Get(effect);
     EXPECT_EQ(definition.plugin, session.PluginRef());
-    EXPECT_EQ(definition.title, "$$$/Formix/Str/16005=Shape");
+    EXPECT_EQ(definition.title, "Shape");
     EXPECT_EQ(definition.majorVersion, 1u);
     EXPECT_EQ(definition.minorVersion, 0u);
     EXPECT_EQ(definition.preferredInputs, 0x0002FFFFu);
     EXPECT_EQ(definition.styleFilterFlags, 0x00030001u);
 
-    const std::pair<const char *, const char *> items[] = {{"Rectangle", "$$$/Formix/Str/16002=&Rectangle..."},
-                                                           {"Rounded Rectangle", "$$$/Formix/Str/16004=Roun&ded Rectangle..."},
-                                                           {"Ellipse", "$$$/Formix/Str/16003=&Ellipse..."}};
+    const std::pair<const char *, const char *> items[] = {{"Rectangle", "&Rectangle..."},
+                                                           {"Rounded Rectangle", "Roun&ded Rectangle..."},
+                                                           {"Ellipse", "&Ellipse..."}};
     ASSERT_EQ(records.menuItemOrder.size(), 3u);
-    VxRef group = records.GroupOfTitle("$$$/Formix/Str/16001=Con&vert to Shape");
+    VxRef group = records.GroupOfTitle("Con&vert to Shape");
     ASSERT_NE(group, 0u);
     for (size_t i = 0; i < 3; ++i) {
         const MenuItemRecord &item = *records.menuItems.Get(records.menuItemOrder[i]);
@@ -277,7 +277,7 @@ TEST_F(UnloadAndReload, TheObjectSurvivesItsCodeMovingToANewAddress) {
     EXPECT_EQ(session.Globals(), object);
     EXPECT_EQ(session.About(), 0);
     ASSERT_EQ(records.aboutBoxes.size(), 1u);
-    EXPECT_EQ(records.aboutBoxes[0].title, "$$$/Formix/Str/16601=Formix");
+    EXPECT_EQ(records.aboutBoxes[0].title, "Formix");
     ASSERT_EQ(session.Shutdown(), 0);
     EXPECT_EQ(AllHeldSuites(host), EveryTableSuiteOnce());
     EXPECT_TRUE(Problems().empty()) << testing::PrintToString(Problems());
@@ -290,9 +290,10 @@ TEST_F(Running, AboutShowsTheTitleAndTextOfTheModulesStrings) {
     ASSERT_EQ(session.About(), 0);
     ASSERT_EQ(records.aboutBoxes.size(), 1u);
     EXPECT_EQ(records.aboutBoxes[0].plugin, session.PluginRef());
-    EXPECT_EQ(records.aboutBoxes[0].title, "$$$/Formix/Str/16601=Formix");
-    EXPECT_EQ(records.aboutBoxes[0].text.rfind("$$$/Formix/Str/16602=", 0), 0u) << records.aboutBoxes[0].text;
-    EXPECT_GT(records.aboutBoxes[0].text.size(), std::string("$$$/Formix/Str/16602=").size());
+    EXPECT_EQ(records.aboutBoxes[0].title, "Formix");
+    // The credit line, its key resolved away.
+    EXPECT_NE(records.aboutBoxes[0].text.find("Norvale"), std::string::npos) << records.aboutBoxes[0].text;
+    EXPECT_EQ(records.aboutBoxes[0].text.find("$$$/"), std::string::npos) << records.aboutBoxes[0].text;
 }
 
 TEST_F(Running, AboutWithTheStringsMissingShowsThemEmpty) {

@@ -68,6 +68,14 @@ std::string_view TextKey(std::string_view raw) {
     return raw.substr(kKeyPrefix.size(), equals - kKeyPrefix.size());
 }
 
+std::string TextOfKeyedString(std::string_view raw, const TranslationTable *table) {
+    std::string_view key = TextKey(raw);
+    if (key.empty()) return std::string(raw);
+    if (table)
+        if (const std::string *translated = table->Find(key)) return *translated;
+    return std::string(raw.substr(raw.find('=') + 1));
+}
+
 ShownText StripAccessKey(std::string_view text) {
     ShownText shown;
     for (size_t i = 0; i < text.size(); ++i) {

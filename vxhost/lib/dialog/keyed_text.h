@@ -35,6 +35,10 @@ std::string_view TextKey(std::string_view raw);
 // The text shown for raw: its translation if table has the key, else the text after '=';
 // plain text is shown as it is. Access-key markers are removed either way.
 ShownText ResolveText(std::string_view raw, const TranslationTable *table);
+// The text a keyed string stands for, with its access-key markers kept: the
+// translation when table has the key, else the text after '='. What the host
+// hands a module that asks for one of its strings. Plain text comes back as it is.
+std::string TextOfKeyedString(std::string_view raw, const TranslationTable *table);
 // Removes access-key markers from text ("&&" becomes '&').
 ShownText StripAccessKey(std::string_view text);
 

@@ -1,8 +1,9 @@
 // "Kiva Basic Suite" 10, and version 8 with the same table: indexed strings
 // from the module's string table or the host's own lists, alerts and the
-// About box, recorded in PluginRecords. Keyed module strings
-// ("$$$/Formix/Str/16005=Shape") are handed over whole: the key stays with
-// the text so that menus and dialogs can translate it when they show it.
+// About box, recorded in PluginRecords. A keyed module string
+// ("$$$/Formix/Str/16005=Shape") is resolved as a host resolves it for its
+// user: the module receives "Shape" (or its translation), with the '&' of an
+// access key kept for the menus that show it.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -11,6 +12,8 @@
 #include "core/host.h"
 #include "core/host_call.h"
 #include "core/host_codes.h"
+#include "dialog/dialog_manager.h"
+#include "dialog/keyed_text.h"
 #include "host/kiva_basic_suite.h"
 #include "loader/module_resources.h"
 #include "suites/host_strings.h"
@@ -35,6 +38,7 @@ VxErr VXAPI GetIndexedString(VxStringSource source, int32_t listId, int32_t inde
     if (size <= 0) return call.Misuse(kHostErrBadArgument, "buffer size " + std::to_string(size) + " leaves no room");
     Host &host = Host::Current();
     const std::string *text = nullptr;
+    std::string resolved;
     std::string where;
     switch (KindOfRef(source)) {
     case RefKind::Plugin: {
@@ -44,6 +48,11 @@ VxErr VXAPI GetIndexedString(VxStringSource source, int32_t listId, int32_t inde
         ModuleResources *resources = host.Find<ModuleResources>();
         if (resources && index >= 1 && int64_t(listId) + index <= int64_t(UINT32_MAX) && listId >= 0)
             text = resources->String(uint32_t(listId) + uint32_t(index));
+        if (text) {
+            const dialog::DialogManager *manager = host.Find<dialog::DialogManager>();
+            resolved = dialog::TextOfKeyedString(*text, manager ? &manager->Translations() : nullptr);
+            text = &resolved;
+        }
         where = "the module's string " + std::to_string(int64_t(listId) + index);
         break;
     }
