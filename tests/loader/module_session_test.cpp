@@ -1,6 +1,7 @@
 // Opening modules: what is checked before any code is mapped, and the
 // reload copies a session makes. (The lifecycle itself is in tests/lifecycle.)
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,7 +21,7 @@ namespace {
 class TempDir {
 public:
     TempDir() {
-        path_ = fs::temp_directory_path() / ("loader-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+        path_ = fs::temp_directory_path() / ("loader-test-" + std::to_string(::getpid()) +
                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(path_);
     }

@@ -2,6 +2,7 @@
 // gives status 2 with the file, step and field named, and nothing runs
 // after (or, for unknown steps, before) the fault.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,7 @@ struct ScenarioCase {
 class ScenarioRunner : public ::testing::TestWithParam<ScenarioCase> {};
 
 TEST_P(ScenarioRunner, ExitsAndReportsAsExpected) {
-    const fs::path file = fs::temp_directory_path() / (std::string("scenario-") + GetParam().what + ".json");
+    const fs::path file = fs::temp_directory_path() / (std::string("scenario-") + GetParam().what + "-" + std::to_string(::getpid()) + ".json");
     {
         std::ofstream out(file, std::ios::binary);
         out << GetParam().json;
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ScenarioRunnerModule, AModuleThatWillNotOpenIsAMismatchNamingTheFile) {
-    const fs::path file = fs::temp_directory_path() / "scenario-no-module.json";
+    const fs::path file = fs::temp_directory_path() / ("scenario-no-module-" + std::to_string(::getpid()) + ".json");
     {
         std::ofstream out(file, std::ios::binary);
         out << R"({"module": "missing.vxp", "steps": [{"step": "startup"}]})";

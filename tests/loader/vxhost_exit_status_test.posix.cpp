@@ -1,5 +1,6 @@
 // The vxhost executable passes the scenario runner's verdict on as its exit status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -11,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int RunVxhost(const std::string &scenarioJson) {
-    const fs::path file = fs::temp_directory_path() / "vxhost-exit-status.json";
+    const fs::path file = fs::temp_directory_path() / ("vxhost-exit-status-" + std::to_string(::getpid()) + ".json");
     {
         std::ofstream out(file, std::ios::binary);
         out << scenarioJson;
