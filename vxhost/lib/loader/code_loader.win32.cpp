@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <cstdio>
 
 #include "loader/code_loader.h"
 
@@ -40,12 +39,6 @@ private:
 };
 
 }  // namespace
-
-std::string AddressText(uintptr_t address) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(address));
-    return text;
-}
 
 std::unique_ptr<LoadedCode> LoadedCode::Load(const std::string &path, const std::string &entryName, std::string *error,
                                              CodeRange avoid) {

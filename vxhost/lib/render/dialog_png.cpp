@@ -1,13 +1,13 @@
 #include "render/dialog_png.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include "dialog/control_sizes.h"
 #include "dialog/pango_font.h"
+#include "render/document_renderer.h"
 
 namespace vx::render {
 
@@ -251,20 +251,9 @@ bool RenderDialogPng(dialog::DialogManager &manager, const dialog::DialogSnapsho
     cairo_stroke(cr);
     cairo_destroy(cr);
 
-    std::string temporary = path + ".tmp";
-    cairo_status_t status = cairo_surface_write_to_png(surface, temporary.c_str());
+    const bool written = WritePngAtomically(surface, path, error, "picture");
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        std::remove(temporary.c_str());
-        *error = path + ": cannot write the picture (" + cairo_status_to_string(status) + ")";
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        *error = path + ": cannot move the picture into place";
-        return false;
-    }
-    return true;
+    return written;
 }
 
 }  // namespace vx::render

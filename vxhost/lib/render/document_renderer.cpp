@@ -177,16 +177,16 @@ RenderResult RenderDrawing(const Document &document, const SvgCanvas &canvas) {
     return result;
 }
 
-bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::string *error) {
+bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::string *error, const char *what) {
     const std::string temporary = path + ".part-" + std::to_string(::getpid());
     cairo_status_t status = cairo_surface_write_to_png(surface, temporary.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
         std::remove(temporary.c_str());
-        *error = path + ": cannot write the PNG: " + cairo_status_to_string(status);
+        *error = path + ": cannot write the " + what + ": " + cairo_status_to_string(status);
         return false;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = path + ": cannot put the finished PNG in place: " + std::strerror(errno);
+        *error = path + ": cannot put the finished " + what + " in place: " + std::strerror(errno);
         std::remove(temporary.c_str());
         return false;
     }

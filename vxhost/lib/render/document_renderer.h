@@ -29,7 +29,8 @@ struct RenderResult {
 RenderResult RenderDrawing(const Document &document, const SvgCanvas &canvas);
 
 // Writes surface as a PNG through a temporary file and a rename.
-bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::string *error);
+bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::string *error,
+                        const char *what = "PNG");
 
 // Renders and writes a PNG through a temporary file and a rename.
 bool RenderDrawingToPng(const Document &document, const SvgCanvas &canvas, const std::string &path,
