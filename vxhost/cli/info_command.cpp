@@ -8,10 +8,11 @@
 #include "cli_options.h"
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "core/retained_report.h"
 #include "loader/module_resources.h"
 #include "loader/plugin_session.h"
-#include "suites/plugin_records.h"
+#include "suites/suite_catalog.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ void AddInfoCommand(CLI::App &app) {
         std::ostream &out = std::cout;
         vx::Host host;
         if (vxcli::Global().trace) host.journal().SetEcho(&out);
+        vx::OfferAllSuites(host);
         vx::ModuleSession session(host);
         std::string error;
         if (!session.Open(*path, &error)) {

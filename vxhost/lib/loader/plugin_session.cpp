@@ -6,12 +6,11 @@
 #include <fstream>
 
 #include "core/host_codes.h"
+#include "core/loaded_modules.h"
+#include "core/plugin_records.h"
 #include "host/notifier_suite.h"
 #include "host/orb_access_suite.h"
-#include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
-#include "suites/plugin_records.h"
-#include "suites/suite_catalog.h"
 
 #if defined(_WIN32)
 #include <process.h>
@@ -31,7 +30,7 @@ std::atomic<unsigned> gSessionCounter{0};
 
 }  // namespace
 
-ModuleSession::ModuleSession(Host &host) : host_(host) { OfferAllSuites(host_); }
+ModuleSession::ModuleSession(Host &host) : host_(host) {}
 
 ModuleSession::~ModuleSession() {
     if (code_) {

@@ -8,6 +8,7 @@
 #include "core/host.h"
 #include "core/host_call.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "host/kiva_dialog_suite.h"
 #include "host/kiva_entry_suite.h"
@@ -15,7 +16,6 @@
 #include "host/kiva_list_suite.h"
 #include "host/kiva_notifier_suite.h"
 #include "host/kiva_tracker_suite.h"
-#include "suites/plugin_records.h"
 #include "suites/suite_catalog.h"
 
 namespace vx {
