@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "core/atomic_file.h"
 #include "core/host.h"
 #include "core/host_codes.h"
 #include "core/plugin_records.h"

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "core/atomic_file.h"
 #include "core/host_codes.h"
 #include "core/loaded_modules.h"
 #include "core/plugin_records.h"
@@ -227,24 +227,9 @@ std::string ModuleSession::FreshCopy(std::string *error) {
     const fs::path original(file_.path);
     fs::path copy = fs::path(tempDir_) /
                     (original.stem().string() + "-reload" + std::to_string(reloads_ + 1) + original.extension().string());
-    // Written whole under a temporary name first, so a failed write never leaves a partial module to load.
-    const fs::path partial = copy.string() + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(bytes_.data()), std::streamsize(bytes_.size()));
-        out.close();
-        if (!out) {
-            fs::remove(partial, ec);
-            *error = partial.string() + ": cannot write the fresh copy of the module";
-            return {};
-        }
-    }
-    fs::rename(partial, copy, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        *error = copy.string() + ": cannot put the fresh copy in place: " + ec.message();
-        return {};
-    }
+    // Written whole first, so a failed write never leaves a partial module to load.
+    const std::string_view bytes(reinterpret_cast<const char *>(bytes_.data()), bytes_.size());
+    if (!WriteFileAtomically(copy.string(), bytes, error, "fresh copy of the module")) return {};
     copies_.push_back(copy.string());
     return copy.string();
 }
