@@ -7,6 +7,7 @@
 
 #include "core/host.h"
 #include "core/host_call.h"
+#include "core/host_call_answers.h"
 #include "core/host_codes.h"
 #include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
@@ -27,20 +28,6 @@ using dialog::DialogManager;
 using dialog::ViewKind;
 
 DialogManager &Manager() { return Host::Current().Get<DialogManager>(); }
-
-template <class T>
-T *Resolve(HostCall &call, const HandleTable<T> &table, VxRef ref) {
-    auto found = table.Find(ref);
-    if (!found.object) call.Misuse(found.error, found.problem);
-    return found.object;
-}
-
-// For operations without a code: true when the call goes on.
-bool Proceeds(HostCall &call) {
-    if (!call.Faulted()) return true;
-    call.Result();
-    return false;
-}
 
 std::string Describe(const DialogItem &item) {
     return std::string(dialog::ViewKindName(item.kind)) + " " + std::to_string(item.id);
