@@ -113,6 +113,50 @@ cmd_demo() {
   ls -1 "$out" | sed 's/^/  /'
 }
 
+package_preset() {
+  local preset=$1
+  log "packaging preset $preset"
+  rm -rf "$ROOT/build/$preset/package"
+  (cd "$ROOT/build/$preset" && cpack >/dev/null)
+  mkdir -p "$ROOT/build/package"
+  cp "$ROOT/build/$preset"/package/*.{deb,zip} "$ROOT/build/package/" 2>/dev/null || true
+}
+
+# What a user on a fresh machine does with the packages: unpack them into a
+# folder of their own and run the installed vxhost on the module by name.
+check_packages() {
+  local deb zip root
+  deb=$(ls "$ROOT"/build/native/package/*.deb)
+  root=$(mktemp -d "${TMPDIR:-/tmp}/vxhost-deb-XXXXXX")
+  log "checking $(basename "$deb") (unpacked into $root)"
+  dpkg-deb -x "$deb" "$root"
+  dpkg-deb -f "$deb" Depends | grep -q libcairo2 || { echo "dev.sh: $deb declares no dependencies" >&2; return 1; }
+  (cd "$root" && "$root/usr/bin/vxhost" info formix.vxp | grep -q 'Norvale Formix')
+  [[ -f $root/usr/share/man/man1/vxhost-convert.1 && -f $root/usr/share/bash-completion/completions/vxhost ]]
+  rm -rf "$root"
+  if [[ -d $ROOT/build/windows/package ]]; then
+    zip=$(ls "$ROOT"/build/windows/package/*.zip)
+    root=$(mktemp -d "${TMPDIR:-/tmp}/vxhost-zip-XXXXXX")
+    log "checking $(basename "$zip") under wine (unpacked into $root)"
+    (cd "$root" && cmake -E tar xf "$zip")
+    wine_prefix
+    (cd "$root" && wine "$(ls -d "$root"/*/)vxhost.exe" info formix.vxp | grep -q 'Norvale Formix')
+    rm -rf "$root"
+  fi
+}
+
+cmd_package() {
+  install_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+  build native
+  package_preset native
+  build windows
+  package_preset windows
+  check_packages
+  log "packages in $ROOT/build/package:"
+  ls -1 "$ROOT/build/package" | sed 's/^/  /'
+  echo "Install the Debian package with: dpkg -i build/package/$(basename "$(ls "$ROOT"/build/package/*.deb)") (then: vxhost info formix.vxp)"
+}
+
 cmd_test() {
   install_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
   build native
@@ -122,11 +166,15 @@ cmd_test() {
   build windows
   wine_prefix
   ctest --preset windows -j "$(( JOBS < 4 ? JOBS : 4 ))"
+  package_preset native
+  package_preset windows
+  check_packages
 }
 
 case "${1:-}" in
   demo) cmd_demo ;;
   test) cmd_test ;;
+  package) cmd_package ;;
   build) install_packages "${NATIVE_PACKAGES[@]}"; build "${2:-native}" ;;
   help|--help|-h) usage | sed "s/JOBS/$(nproc)/" ;;
   "") usage | sed "s/JOBS/$(nproc)/" >&2; exit 2 ;;
