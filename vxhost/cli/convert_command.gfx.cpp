@@ -44,9 +44,10 @@ Examples:
   vxhost convert formix.vxp drawing.svg -o fixed.svg --absolute 40,40 --scale 2
   vxhost convert formix.vxp drawing.svg -o edited.svg --shape rounded --via-dialog examples/dialog/rounded.json)");
     c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->check(CLI::ExistingFile);
-    c->add_option("IN", options->input, "The SVG drawing to convert")->required();
+    c->add_option("IN", options->input, "The SVG drawing to convert (- reads standard input)")->required();
     vxcli::AddOutputOptions(*c, *options);
     vxcli::AddParameterOptions(*c, *options, *texts);
+    vxcli::AddInputOptions(*c, *texts);
     c->add_option("--select", options->select, "Ids of the objects to convert, comma-separated")->delimiter(',');
     c->add_option("--scale", options->scale,
                   "Scale each object carrying the effect by F about its centre; the module scales its sizes "

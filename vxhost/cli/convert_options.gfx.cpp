@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "cli_options.h"
+#include "core/input_file.h"
 #include "svg/svg_error.h"
 #include "svg/svg_values.h"
 
@@ -44,7 +46,19 @@ void AddOutputOptions(CLI::App &c, vx::ConvertOptions &o) {
     c.add_flag("--trace", o.trace, "Print every host call the module makes as it happens (on stderr)");
 }
 
+void AddInputOptions(CLI::App &c, ParameterTexts &t) {
+    c.add_option("--input-limit", t.inputLimit,
+                 "Refuse an input larger than SIZE (bytes, or with K, M, G: 64M, 2G); default " +
+                     vx::SizeText(vx::kDefaultInputLimit) + ", so that a device such as /dev/zero or a runaway "
+                     "stream is refused instead of filling the memory")
+        ->type_name("SIZE");
+    AddFaultOption(c);
+}
+
 void FinishParameterOptions(vx::ConvertOptions &o, const ParameterTexts &t) {
+    if (!t.inputLimit.empty() && !vx::ParseSize(t.inputLimit, &o.inputLimit))
+        throw CLI::ValidationError("--input-limit", "\"" + t.inputLimit + "\" is not a size (write 1048576, 64K, 512M or 2G)");
+    o.faults = FaultRules();
     if (!t.shape.empty()) o.shape = t.shape == "rectangle" ? 0 : t.shape == "rounded" ? 1 : 2;
     if (!t.absolute.empty()) o.absolute = Pair("--absolute", t.absolute);
     if (!t.relative.empty()) o.relative = Pair("--relative", t.relative);
