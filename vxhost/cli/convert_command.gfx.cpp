@@ -28,6 +28,11 @@ Which objects:
   the effect from an earlier vxhost output keep it: they start again from their
   ORIGINAL artwork with their stored parameters, changed by the options given.
 
+Lengths (--absolute, --relative, --radius):
+  In points, the document's unit (72 per inch), when a number stands alone; or
+  with a unit: 5mm, 2cm, 0.25in, 12pt, 1pc, 16px (one px counts as one point):
+  --radius 5mm, --absolute 2cm,1.5cm.
+
 The output:
   Each converted object is a <g> with its result, its parameters
   (formix:parameters) and a hidden copy of its source artwork, so any SVG viewer

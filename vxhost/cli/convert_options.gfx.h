@@ -12,7 +12,7 @@ namespace vxcli {
 
 // The texts behind --absolute W,H and friends, turned into ConvertOptions by Finish.
 struct ParameterTexts {
-    std::string shape, absolute, relative, inputLimit;
+    std::string shape, absolute, relative, radius, inputLimit;
 };
 
 void AddParameterOptions(CLI::App &command, vx::ConvertOptions &options, ParameterTexts &texts);
