@@ -11,7 +11,6 @@
 #include "child_process.h"
 #include "core/input_file.h"
 #include "scratch_folder.h"
-#include "svg/convert_job.h"
 
 namespace vx::test {
 namespace {

@@ -12,6 +12,7 @@
 #include "loader/plugin_session.h"
 #include "loader/reload_folder.h"
 #include "scratch_folder.h"
+#include "suites/suite_catalog.h"
 
 namespace vx::test {
 namespace {
@@ -54,6 +55,7 @@ TEST(ReloadCopies, ManyReloadsKeepAtMostOneCopyOnDisk) {
     const fs::path folder = scratch.path() / ("vxhost-" + std::to_string(::getpid()));
     {
         Host host;
+        OfferAllSuites(host);
         ModuleSession session(host);
         std::string error;
         ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;

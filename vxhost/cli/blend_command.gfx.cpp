@@ -5,9 +5,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/convert_job.h"
 #include "cli_options.h"
 #include "convert_options.gfx.h"
-#include "svg/convert_job.h"
 
 void AddBlendCommand(CLI::App &app) {
     auto options = std::make_shared<vx::ConvertOptions>();

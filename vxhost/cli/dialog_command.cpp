@@ -12,14 +12,15 @@
 #include "core/fault_spec.h"
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
 #include "document/json_report.h"
 #include "document/live_effect_instances.h"
 #include "loader/plugin_session.h"
-#include "suites/plugin_records.h"
 #include "suites/preference_store.h"
+#include "suites/suite_catalog.h"
 #ifdef VXHOST_HAVE_GRAPHICS
 #include "render/dialog_png.h"
 #endif
@@ -75,6 +76,7 @@ int RunDialog(const DialogOptions &o) {
                 for (const std::string &line : vx::UnfiredFaults(host.faults())) std::cerr << "vxhost dialog: note: " << line << "\n";
         }
     } unfired{host, !faults.empty()};
+    vx::OfferAllSuites(host);
     vx::ModuleSession session(host);
     vx::dialog::DialogManager &manager = host.Get<vx::dialog::DialogManager>();
     std::string error;

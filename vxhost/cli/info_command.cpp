@@ -9,10 +9,11 @@
 #include "core/fault_spec.h"
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "core/retained_report.h"
 #include "loader/module_resources.h"
 #include "loader/plugin_session.h"
-#include "suites/plugin_records.h"
+#include "suites/suite_catalog.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ void AddInfoCommand(CLI::App &app) {
         if (vxcli::Global().trace) host.journal().SetEcho(&out);
         const std::vector<vx::FaultRule> faults = vxcli::FaultRules();
         for (const vx::FaultRule &rule : faults) host.faults().AddRule(rule);
+        vx::OfferAllSuites(host);
         vx::ModuleSession session(host);
         std::string error;
         if (!session.Open(*path, &error)) {

@@ -3,17 +3,16 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "core/atomic_file.h"
 #include "core/host_codes.h"
+#include "core/loaded_modules.h"
+#include "core/plugin_records.h"
 #include "host/message.h"
 #include "host/notifier_suite.h"
 #include "host/orb_access_suite.h"
-#include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
 #include "loader/reload_folder.h"
-#include "suites/plugin_records.h"
-#include "suites/suite_catalog.h"
 
 namespace vx {
 namespace {
@@ -25,7 +24,7 @@ std::atomic<unsigned> gSessionCounter{0};
 
 }  // namespace
 
-ModuleSession::ModuleSession(Host &host) : host_(host), sessionNumber_(gSessionCounter++) { OfferAllSuites(host_); }
+ModuleSession::ModuleSession(Host &host) : host_(host), sessionNumber_(gSessionCounter++) {}
 
 ModuleSession::~ModuleSession() {
     if (code_) {
@@ -214,30 +213,14 @@ bool ModuleSession::Unload(VxErr *result, std::string *error) {
 
 std::string ModuleSession::FreshCopy(std::string *error) {
     namespace fs = std::filesystem;
-    std::error_code ec;
     const std::string folder = ReloadFolder(error);
     if (folder.empty()) return {};
     const fs::path original(file_.path);
     fs::path copy = fs::path(folder) / (original.stem().string() + "-" + std::to_string(sessionNumber_) + "-reload" +
                                         std::to_string(reloads_ + 1) + original.extension().string());
-    // Written whole under a temporary name first, so a failed write never leaves a partial module to load.
-    const fs::path partial = copy.string() + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(bytes_.data()), std::streamsize(bytes_.size()));
-        out.close();
-        if (!out) {
-            fs::remove(partial, ec);
-            *error = partial.string() + ": cannot write the fresh copy of the module";
-            return {};
-        }
-    }
-    fs::rename(partial, copy, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        *error = copy.string() + ": cannot put the fresh copy in place: " + ec.message();
-        return {};
-    }
+    // Written whole first, so a failed write never leaves a partial module to load.
+    const std::string_view bytes(reinterpret_cast<const char *>(bytes_.data()), bytes_.size());
+    if (!WriteFileAtomically(copy.string(), bytes, error, "fresh copy of the module")) return {};
     copy_ = copy.string();
     return copy_;
 }

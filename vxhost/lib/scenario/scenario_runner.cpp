@@ -12,6 +12,7 @@
 #include "core/input_file.h"
 #include "loader/plugin_session.h"
 #include "scenario/scenario_step.h"
+#include "suites/suite_catalog.h"
 
 namespace vx {
 namespace {
@@ -90,6 +91,7 @@ ScenarioExit RunScenario(const ScenarioRun &run) {
 
     Host host;
     if (run.trace) host.journal().SetEcho(&out);
+    OfferAllSuites(host);
     for (const FaultRule &rule : run.faults) {
         out << "fault: " << DescribeFault(rule) << "\n";
         host.faults().AddRule(rule);
