@@ -11,14 +11,7 @@
 #include "host/message.h"
 #include "host/orb_access_suite.h"
 #include "loader/module_resources.h"
-
-#if defined(_WIN32)
-#include <process.h>
-#define VX_GETPID _getpid
-#else
-#include <unistd.h>
-#define VX_GETPID getpid
-#endif
+#include "loader/reload_folder.h"
 
 namespace vx {
 namespace {
@@ -30,7 +23,7 @@ std::atomic<unsigned> gSessionCounter{0};
 
 }  // namespace
 
-ModuleSession::ModuleSession(Host &host) : ModuleProxy(host) {}
+ModuleSession::ModuleSession(Host &host) : ModuleProxy(host), sessionNumber_(gSessionCounter++) {}
 
 ModuleSession::~ModuleSession() {
     if (code_) {
@@ -38,9 +31,8 @@ ModuleSession::~ModuleSession() {
         code_->Unload(&ignored);
         code_.reset();
     }
-    std::error_code ec;
-    for (const std::string &copy : copies_) std::filesystem::remove(copy, ec);
-    if (!tempDir_.empty()) std::filesystem::remove(tempDir_, ec);
+    RemoveCopy();
+    RemoveReloadFolderIfEmpty();
     if (pluginRef_) host().Get<LoadedModules>().plugins.Remove(pluginRef_);
 }
 
@@ -69,6 +61,7 @@ bool ModuleSession::Open(const std::string &path, std::string *error) {
         return false;
     };
     if (opened_) return fail(path + ": this session already holds " + file_.path);
+    RemoveStaleReloadFoldersOnce();
 
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, &bytes, &problem)) return fail(problem);
@@ -112,7 +105,14 @@ CodeRange ModuleSession::Range() const { return code_ ? code_->Range() : CodeRan
 
 std::string ModuleSession::CodePath() const {
     if (code_) return code_->Path();
-    return copies_.empty() ? file_.path : copies_.back();
+    return lastCodePath_.empty() ? file_.path : lastCodePath_;
+}
+
+void ModuleSession::RemoveCopy() {
+    if (copy_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(copy_, ec);
+    copy_.clear();
 }
 
 bool ModuleSession::Deliver(const char *caller, const char *selector, VxMessageHeader *message, VxErr *result) {
@@ -154,36 +154,27 @@ std::string ModuleSession::UnloadRefusal() const {
 
 bool ModuleSession::UnmapCode(std::string *error) {
     previousRange_ = code_->Range();
+    lastCodePath_ = code_->Path();
     const bool gone = code_->Unload(error);
     code_.reset();
-    return gone;
+    if (!gone) return false;
+    // Nothing maps the copy any more; a thousand reloads leave no thousand files.
+    RemoveCopy();
+    return true;
 }
 
 std::string ModuleSession::FreshCopy(std::string *error) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    if (tempDir_.empty()) {
-        fs::path dir = fs::temp_directory_path(ec);
-        if (ec) {
-            *error = "cannot find a temporary folder for the reloaded code: " + ec.message();
-            return {};
-        }
-        dir /= "vxhost-" + std::to_string(VX_GETPID()) + "-" + std::to_string(gSessionCounter++);
-        fs::create_directories(dir, ec);
-        if (ec) {
-            *error = dir.string() + ": cannot create: " + ec.message();
-            return {};
-        }
-        tempDir_ = dir.string();
-    }
+    const std::string folder = ReloadFolder(error);
+    if (folder.empty()) return {};
     const fs::path original(file_.path);
-    fs::path copy = fs::path(tempDir_) /
-                    (original.stem().string() + "-reload" + std::to_string(reloads_ + 1) + original.extension().string());
+    fs::path copy = fs::path(folder) / (original.stem().string() + "-" + std::to_string(sessionNumber_) + "-reload" +
+                                        std::to_string(reloads_ + 1) + original.extension().string());
     // Written whole first, so a failed write never leaves a partial module to load.
     const std::string_view bytes(reinterpret_cast<const char *>(bytes_.data()), bytes_.size());
     if (!WriteFileAtomically(copy.string(), bytes, error, "fresh copy of the module")) return {};
-    copies_.push_back(copy.string());
-    return copy.string();
+    copy_ = copy.string();
+    return copy_;
 }
 
 bool ModuleSession::MapFreshCode(std::string *error) {
@@ -197,11 +188,15 @@ bool ModuleSession::MapFreshCode(std::string *error) {
     }
     const std::string copy = FreshCopy(error);
     if (copy.empty()) return false;
-    if (!LoadCode(copy, previousRange_, error)) return false;
+    if (!LoadCode(copy, previousRange_, error)) {
+        RemoveCopy();
+        return false;
+    }
     ++reloads_;
     if (code_->Range().base == previousRange_.base) {
+        lastCodePath_ = copy;
         std::string ignored;
-        code_->Unload(&ignored);
+        if (code_->Unload(&ignored)) RemoveCopy();
         code_.reset();
         *error = copy + ": the reloaded code landed at its old address " + AddressText(previousRange_.base) +
                  "; a reload must move it";

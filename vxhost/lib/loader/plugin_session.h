@@ -35,7 +35,7 @@ public:
 
     // The module finds its suites in the host's registry: offer them (OfferAllSuites) before Startup.
     explicit ModuleSession(Host &host);
-    ~ModuleSession() override;  // unmaps the code and removes temporary copies; sends nothing
+    ~ModuleSession() override;  // unmaps the code and removes its reload copy; sends nothing
 
     // Reads path, validates its property list, fills ModuleResources and loads the code.
     // False with error naming the file, and nothing loaded, on any failure.
@@ -70,6 +70,7 @@ private:
     VxPluginRef Plugin() const override { return pluginRef_; }
     bool LoadCode(const std::string &path, CodeRange avoid, std::string *error);
     std::string FreshCopy(std::string *error);
+    void RemoveCopy();  // deletes the reload copy, once nothing maps it
 
     bool opened_ = false;
     ModuleFile file_;
@@ -80,8 +81,9 @@ private:
     VxPluginRef pluginRef_ = 0;
     void *globals_ = nullptr;
     std::vector<VxAccessRef> hostAccess_;
-    std::string tempDir_;
-    std::vector<std::string> copies_;
+    unsigned sessionNumber_;   // tells apart the copies of sessions living side by side in one process
+    std::string copy_;         // the reload copy on disk now (at most one per session), empty when none
+    std::string lastCodePath_; // the file the code was last mapped from
     int reloads_ = 0;
 };
 
