@@ -1,5 +1,7 @@
 #include "app/convert_job.h"
 
+#include "app/command_host.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,40 +41,36 @@ struct Target {
 class ConvertRun {
 public:
     ConvertRun(const ConvertOptions &o, std::ostream &out, std::ostream &err)
-        : o_(o), out_(out), err_(err), session_(host_) {
-        OfferAllSuites(host_);
-    }
+        : o_(o), out_(out), err_(err), app_(Setup(o), err), host_(app_.host), session_(app_.session) {}
 
     int Run() {
-        if (o_.trace) host_.journal().SetEcho(&err_);
-        for (const FaultRule &rule : o_.faults) host_.faults().AddRule(rule);
         std::string error;
-        if (!o_.viaDialog.empty()) {
-            if (!dialog::LoadUserScript(o_.viaDialog, &script_, &error)) return Fail(error);
-            UsePreferencesFile(host_, o_.prefs);
-        }
-        if (!session_.Open(o_.module, &error)) return Fail(error);
-        VxErr code = session_.Startup();
-        if (code != 0) return Fail(o_.module + ": the module's Startup answered " + CodeText(code));
-        started_ = true;
+        if (!o_.viaDialog.empty() && !dialog::LoadUserScript(o_.viaDialog, &script_, &error)) return Fail(error);
+        if (!app_.OpenAndStart(o_.module)) return 1;
         int status = Convert();
         VxErr down = session_.Shutdown();
         if (down != 0 && status == 0) {
-            err_ << "vxhost: " << o_.module << ": Shutdown answered " << CodeText(down) << "\n";
+            app_.Warn(o_.module + ": Shutdown answered " + CodeText(down));
             status = 2;
         }
-        if (!o_.faults.empty())
-            for (const std::string &line : UnfiredFaults(host_.faults())) err_ << "vxhost: note: " << line << "\n";
         return status;
     }
 
 private:
     std::string InputName() const { return o_.input == "-" ? kStandardInputName : o_.input; }
 
-    int Fail(const std::string &message) {
-        err_ << "vxhost: " << message << "\n";
-        return 1;
+    static CommandSetup Setup(const ConvertOptions &o) {
+        CommandSetup setup;
+        setup.command = o.blendFrom.empty() ? "convert" : "blend";
+        setup.trace = o.trace;
+        setup.faults = o.faults;
+        if (!o.viaDialog.empty()) setup.preferences = o.prefs;
+        return setup;
     }
+
+    int Fail(const std::string &message) { return app_.Fail(message); }
+    // The start of a message line, for messages written in parts.
+    std::ostream &Say() { return err_ << CommandMessage(app_.command(), ""); }
 
     const LiveEffectRecord *FindEffect(VxLiveEffectRef *ref) {
         const LiveEffectRecord *found = nullptr;
@@ -132,7 +130,7 @@ private:
             auto s = stored.find(art);
             target.stored = s == stored.end() ? nullptr : s->second;
             if (everything && drawn && holdsInstance.count(art)) {
-                err_ << "vxhost: \"" << object->name << "\" is left as it is: it holds \""
+                Say() << "\"" << object->name << "\" is left as it is: it holds \""
                      << doc.FindArt(holdsInstance.at(art))->name << "\", which carries the effect\n";
                 drawn = false;
             }
@@ -184,7 +182,7 @@ private:
     // otherwise keep millions of entries (--trace has printed them already).
     void CheckJournal(const LiveEffectInstance &instance) {
         for (const JournalEntry &entry : host_.journal().Problems())
-            err_ << "vxhost: " << instance.name << ": the module misused the host: " << FormatEntry(entry) << ": "
+            Say() << instance.name << ": the module misused the host: " << FormatEntry(entry) << ": "
                  << entry.problem << "\n";
         host_.journal().Clear();
     }
@@ -252,7 +250,7 @@ private:
             VxErr code = instances.Blend(session_, idOfArt.at(svg.byName.at(o_.blendFrom)),
                                          idOfArt.at(svg.byName.at(o_.blendTo)), o_.blendSteps, &made);
             if (code != 0 && made.empty()) {
-                for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
+                for (const std::string &report : instances.Reports()) Say() << report << "\n";
                 return Fail("the blend failed: " + CodeText(code));
             }
         }
@@ -296,7 +294,7 @@ private:
                 return false;
             }
             if (code != 0) {
-                err_ << "vxhost: " << instance->name << ": Edit Parameters answered " << CodeText(code)
+                Say() << instance->name << ": Edit Parameters answered " << CodeText(code)
                      << (code == kVxErrUserCancelled ? " (the dialog was cancelled)" : "")
                      << "; its parameters are unchanged\n";
                 notEdited_.insert(ids[i]);
@@ -337,7 +335,7 @@ private:
         if (picture.surface) {
             if (!WritePngAtomically(picture.surface.get(), o_.png, &error)) return Fail(error);
             if (picture.opaqueSkipped)
-                err_ << "vxhost: " << o_.png << ": " << picture.opaqueSkipped
+                Say() << o_.png << ": " << picture.opaqueSkipped
                      << " kept object(s) (text, images, ...) are not drawn in the PNG; the SVG has them\n";
             written.push_back(o_.png);
         }
@@ -346,7 +344,7 @@ private:
             ++all;
             if (instance->lastCode != 0 || !instance->result || notEdited_.count(instance->id)) ++failed;
         }
-        for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
+        for (const std::string &report : instances.Reports()) Say() << report << "\n";
         out_ << (o_.blendFrom.empty() ? "converted " : "blended, ") << all - failed << " of " << all
              << " object(s); wrote";
         for (const std::string &path : written) out_ << " " << path;
@@ -357,9 +355,9 @@ private:
     const ConvertOptions &o_;
     std::ostream &out_;
     std::ostream &err_;
-    Host host_;
-    ModuleSession session_;
-    bool started_ = false;
+    CommandHost app_;
+    Host &host_;
+    ModuleSession &session_;
     dialog::UserScript script_;
     std::set<uint32_t> notEdited_;  // objects whose dialog did not end with OK
 };
