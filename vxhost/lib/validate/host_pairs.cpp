@@ -1,0 +1,62 @@
+#include "validate/host_pairs.h"
+
+namespace vx::validate {
+
+const std::vector<HostPair> &HostPairs() {
+    static const std::vector<HostPair> pairs = {
+        {"Orb Access", "Unload"},
+        {"Orb Access", "Reload"},
+        {"Orb Interface", "About"},
+        {"Orb Cache", "Plug-in Purge"},
+        {"Orb Properties", "Acquire"},
+        {"Orb Properties", "Release"},
+        {"VX Notifier", "VX Notify"},
+        {"Action Manager", "Do Action"},
+        {"VX Menu", "VX Go"},
+        {"VX Menu", "VX Update"},
+        {"VX Filter", "VX Get Parameters"},
+        {"VX Filter", "VX Go"},
+        {"VX Plugin Group", "VX Notify Edits"},
+        {"VX Plugin Group", "VX Update"},
+        {"VX File Format", "VX Get Parameters"},
+        {"VX File Format", "VX Go"},
+        {"VX File Format", "VX Check"},
+        {"VX File Format", "VX Update VX140"},
+        {"VX File Format", "Do Action"},
+        {"VX Tool", "VX Edit Options"},
+        {"VX Tool", "VX Track Cursor"},
+        {"VX Tool", "VX Mouse Down"},
+        {"VX Tool", "VX Mouse Drag"},
+        {"VX Tool", "VX Mouse Up"},
+        {"VX Tool", "VX Select"},
+        {"VX Tool", "VX Deselect"},
+        {"VX Tool", "VX Reselect"},
+        {"VX Tool", "VX Decrease Diameter"},
+        {"VX Tool", "VX Increase Diameter"},
+        {"VX Live Effect", "VX Live Effect Edit Parameters"},
+        {"VX Live Effect", "VX Live Effect Go Live"},
+        {"VX Live Effect", "VX Live Effect Interpolate Parameters"},
+        {"VX Live Effect", "VX Live Effect Get Conversion Parameters"},
+        {"VX Live Effect", "VX Live Effect Input Type"},
+        {"VX Live Effect", "VX Live Effect Scale Parameters"},
+        {"VX Live Effect", "VX Live Effect Convert Color Space"},
+        {"VX Live Effect", "VX Live Effect Adjust Colors"},
+        {"VX Live Effect", "VX Live Effect Handle Merge"},
+        {"VX Timer", "VX Go"},
+        {"VX Clipboard", "VX Go"},
+        {"VX Clipboard", "VX Can Copy"},
+        {"VX Clipboard", "VX Clone"},
+        {"VX Clipboard", "VX Dispose"},
+        {"Workspace Manager", "Write Woskspace"},
+        {"Workspace Manager", "Restore Woskspace"},
+        {"Workspace Manager", "Default Woskspace"},
+        {"Palette organizer caller", "Create palette selector"},
+        {"Control Palette", "VX Control Palette Create ControlGroup"},
+        {"Control Palette", "VX Control Palette Group Visibility"},
+        {"Control Palette", "VX Control Palette SubGroup Visibility"},
+        {"Control Palette", "VX Control Palette Do Action"},
+    };
+    return pairs;
+}
+
+}  // namespace vx::validate
