@@ -105,7 +105,7 @@ void BM_GoLiveThroughMain(benchmark::State &state) {
         message.parameters = b.parameters;
         message.instanceInfo = b.instanceInfo;
         message.art = b.NewInput();
-        VxErr code = b.session.Send("VX Live Effect", "VX Live Effect Go Live", &message.d);
+        VxErr code = b.session.Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
         if (code != 0) return state.SkipWithError("Go Live failed");
         b.Tidy(message.art, ++i);
     }

@@ -192,7 +192,7 @@ void AddDialogCommand(CLI::App &app) {
         "  vxhost dialog build/native/formix.vxp --png dialog.png\n"
         "  vxhost dialog build/native/formix.vxp --script examples/dialog/rounded.json --png rounded.png\n"
         "  vxhost dialog build/native/formix.vxp --translations examples/dialog/long_labels.json --png long.png");
-    command->add_option("module", options->module, "The module file (formix.vxp)")->required()->check(CLI::ExistingFile);
+    command->add_option("module", options->module, "The module file (formix.vxp)")->required()->transform(vxcli::ModuleFile());
     command->add_option("--png", options->png, "Draw the dialog into this PNG file");
     command->add_option("--script", options->script, "A script of user actions (JSON)")->check(CLI::ExistingFile);
     command->add_option("--prefs", options->prefs, "The preferences file (default: the user's vxhost preferences)");

@@ -94,7 +94,7 @@ void AddInfoCommand(CLI::App &app) {
     auto path = std::make_shared<std::string>();
     CLI::App *cmd = app.add_subcommand(
         "info", "show a module's property list and resources, start it, show what it registers, shut it down");
-    cmd->add_option("module", *path, "the module file (.vxp)")->required()->check(CLI::ExistingFile);
+    cmd->add_option("module", *path, "the module file (.vxp)")->required()->transform(vxcli::ModuleFile());
     cmd->footer("\nThe module is started and shut down once; what it still holds at shutdown\n"
                 "(suites it never released, blocks it never freed) is listed as retained.\n"
                 "Exit status: 0, or 1 when the module cannot be opened or its startup fails.");

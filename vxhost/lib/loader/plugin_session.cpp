@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/host_codes.h"
+#include "host/message.h"
 #include "host/notifier_suite.h"
 #include "host/orb_access_suite.h"
 #include "loader/loaded_modules.h"
@@ -151,7 +152,7 @@ VxErr ModuleSession::Send(const char *caller, const char *selector) {
 }
 
 VxErr ModuleSession::Startup() {
-    const VxErr result = Send("Orb Interface", "Startup");
+    const VxErr result = Send(kVxCallerOrbInterface, kVxSelectorStartup);
     if (!code_) return result;
     state_ = globals_ ? State::Running : State::Loaded;
     if (result != 0 || state_ != State::Running) return result;
@@ -176,16 +177,16 @@ VxErr ModuleSession::Notify(const char *type, VxNotifierRef notifier) {
     VxNotifierMessage message{};
     message.notifier = notifier;
     message.type = type;
-    return Send("VX Notifier", "VX Notify", &message.d);
+    return Send(kVxCallerNotifier, kVxSelectorNotify, &message.d);
 }
 
 VxErr ModuleSession::Shutdown() {
-    const VxErr result = Send("Orb Interface", "Shutdown");
+    const VxErr result = Send(kVxCallerOrbInterface, kVxSelectorShutdown);
     if (code_ && state_ != State::Closed) state_ = globals_ ? State::Running : State::Loaded;
     return result;
 }
 
-VxErr ModuleSession::About() { return Send("Orb Interface", "About"); }
+VxErr ModuleSession::About() { return Send(kVxCallerOrbInterface, kVxSelectorAbout); }
 
 bool ModuleSession::Unload(VxErr *result, std::string *error) {
     auto fail = [&](const std::string &what) {
@@ -197,7 +198,7 @@ bool ModuleSession::Unload(VxErr *result, std::string *error) {
     if (const int held = AccessHeld())
         return fail(file_.path + ": cannot unload: the plug-in is locked (" + std::to_string(held) +
                     " access reference(s) held); its code stays loaded");
-    const VxErr code = Send("Orb Access", "Unload");
+    const VxErr code = Send(kVxCallerOrbAccess, kVxSelectorUnload);
     if (result) *result = code;
     previousRange_ = code_->Range();
     std::string problem;
@@ -269,7 +270,7 @@ bool ModuleSession::Reload(VxErr *result, std::string *error) {
         return fail(copy + ": the reloaded code landed at its old address " + AddressText(previousRange_.base) +
                     "; a reload must move it");
     }
-    const VxErr code = Send("Orb Access", "Reload");
+    const VxErr code = Send(kVxCallerOrbAccess, kVxSelectorReload);
     if (result) *result = code;
     state_ = globals_ ? State::Running : State::Loaded;
     return true;
