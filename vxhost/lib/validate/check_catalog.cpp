@@ -33,6 +33,7 @@ const std::vector<CheckDefinition> &AllChecks() {
         {"lifecycle", "start, unload, reload at a new address, dispatch, repeated (10 at strictness 1 to 1000 at 10) with no drift; orders the state table allows and refuses", false, nullptr, RunLifecycleCheck},
         {"dispatch", "every caller/selector pair a host sends, unknown, misspelled and empty ones: a code and no crash; unknown pairs answer 0", false, nullptr, RunDispatchCheck},
         {"go_live", "every registered effect and menu item on a corpus generated from the seed: one finite outline in place of the input, nothing left over", false, nullptr, RunGoLiveCheck},
+        {"fault_sweep", "a reference workload with each host call failed in turn, once and from then on, with each code it can answer (pairs at strictness 7+)", false, FaultSweepSlices, RunFaultSweepCheck},
     };
     return checks;
 }

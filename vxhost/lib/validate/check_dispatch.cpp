@@ -35,8 +35,8 @@ struct Pair {
 std::vector<Pair> ForeignPairs() {
     std::set<std::pair<std::string, std::string>> known;
     for (const HostPair &p : HostPairs()) known.insert({p.caller, p.selector});
-    known.insert({"Orb Interface", "Startup"});
-    known.insert({"Orb Interface", "Shutdown"});
+    known.insert({kVxCallerOrbInterface, kVxSelectorStartup});
+    known.insert({kVxCallerOrbInterface, kVxSelectorShutdown});
     std::vector<Pair> pairs = {{"", ""},
                                {"", "VX Go"},
                                {"VX Menu", ""},
@@ -78,16 +78,16 @@ void RunDispatchCheck(const CheckSettings &settings, CheckLog &log) {
         const std::string caller = pair.caller, selector = pair.selector;
         size_t mark = h.Mark();
         VxErr code = 0;
-        if (caller == "Orb Access") {
+        if (caller == kVxCallerOrbAccess) {
             // Unload and Reload come as the pair a host sends, the code left mapped in between.
-            if (selector == "Reload") continue;
-            code = h.session().Send("Orb Access", "Unload");
-            const VxErr reloaded = h.session().Send("Orb Access", "Reload");
+            if (selector == kVxSelectorReload) continue;
+            code = h.session().Send(kVxCallerOrbAccess, kVxSelectorUnload);
+            const VxErr reloaded = h.session().Send(kVxCallerOrbAccess, kVxSelectorReload);
             check("Orb Access/Unload then Reload", mark, code);
             if (reloaded != 0) log.Report({"Orb Access/Reload", "", "answered " + CodeText(reloaded) + " right after Unload", h.FirstWrongCall(mark)});
             continue;
         }
-        if (caller == "VX Notifier") {
+        if (caller == kVxCallerNotifier) {
             std::vector<std::string> types = {"VX Unknown Notifier"};
             records.notifiers.ForEach([&](VxRef, const NotifierRecord &n) { types.push_back(n.type); });
             for (const std::string &type : types) {
@@ -99,12 +99,12 @@ void RunDispatchCheck(const CheckSettings &settings, CheckLog &log) {
             }
             continue;
         }
-        if (selector == "VX Live Effect Go Live" && effect) {
+        if (selector == kVxSelectorGoLive && effect) {
             const VxRef parameters = h.NewDictionary(learnt, "dispatch parameters");
             const GoLiveOutcome outcome = ProbeGoLive(h, effect, parameters, h.NewDictionary({}, "info"), RectangleInput(0, 0, 100, 50));
             for (const std::string &p : outcome.problems) log.Report({request, "", p, outcome.firstWrongCall});
             code = outcome.code;
-        } else if (selector == "VX Live Effect Edit Parameters" && effect) {
+        } else if (selector == kVxSelectorEditParameters && effect) {
             LiveEffectInstances &instances = h.host().Get<LiveEffectInstances>();
             Document &document = h.host().Get<Document>();
             uint32_t id = 0;
@@ -118,7 +118,7 @@ void RunDispatchCheck(const CheckSettings &settings, CheckLog &log) {
             message.allowPreview = 1;
             code = check(request, mark, h.session().Send(pair.caller, pair.selector, &message.d));
             instances.DisposeParameterContext(context);
-        } else if (selector == "VX Live Effect Interpolate Parameters" && effect) {
+        } else if (selector == kVxSelectorInterpolateParameters && effect) {
             VxInterpolateParametersMessage message{};
             message.effect = effect;
             message.firstParameters = h.NewDictionary(learnt, "first");
@@ -126,7 +126,7 @@ void RunDispatchCheck(const CheckSettings &settings, CheckLog &log) {
             message.outputParameters = h.NewDictionary({}, "output");
             message.fraction = 0.5f;
             code = check(request, mark, h.session().Send(pair.caller, pair.selector, &message.d));
-        } else if (selector == "VX Live Effect Scale Parameters" && effect) {
+        } else if (selector == kVxSelectorScaleParameters && effect) {
             VxScaleParametersMessage message{};
             message.effect = effect;
             message.parameters = h.NewDictionary(learnt, "scaled");

@@ -68,8 +68,10 @@ void RunGoLiveCheck(const CheckSettings &settings, CheckLog &log) {
             const GoLiveOutcome outcome = ProbeGoLive(h, set.choice->effect, parameters, instanceInfo, corpus[i]);
             if (outcome.code != 0 && outcome.problems.empty())
                 log.Report({request, "", "answered " + CodeText(outcome.code) + " for artwork a host may hand over", outcome.firstWrongCall, number});
+            if (outcome.unchanged && outcome.inputHadExtent)
+                log.Report({request, "", "answered 0 and left the input as it was, with parameters its own dialog wrote", outcome.firstWrongCall, number});
             for (const std::string &problem : outcome.problems) log.Report({request, "", problem, outcome.firstWrongCall, number});
-            failed += outcome.code != 0 || !outcome.problems.empty();
+            failed += outcome.code != 0 || (outcome.unchanged && outcome.inputHadExtent) || !outcome.problems.empty();
         }
     }
     log.Note(std::to_string(number) + " Go Live requests (" + std::to_string(corpus.size()) + " inputs x " +

@@ -54,16 +54,16 @@ void RunLifecycleCheck(const CheckSettings &settings, CheckLog &log) {
         // Orders before a start and after a stop: every pair answers 0.
         ModuleHarness h;
         if (!h.Open(settings.modulePath, &error)) return log.Report({"opening the module", "", error, ""});
-        ExpectIgnored(h, log, "before Startup", "VX Live Effect", "VX Live Effect Go Live");
-        ExpectIgnored(h, log, "before Startup", "Orb Access", "Unload");
-        ExpectIgnored(h, log, "before Startup", "Orb Access", "Reload");
-        ExpectIgnored(h, log, "before Startup", "Orb Interface", "Shutdown");
+        ExpectIgnored(h, log, "before Startup", kVxCallerLiveEffect, kVxSelectorGoLive);
+        ExpectIgnored(h, log, "before Startup", kVxCallerOrbAccess, kVxSelectorUnload);
+        ExpectIgnored(h, log, "before Startup", kVxCallerOrbAccess, kVxSelectorReload);
+        ExpectIgnored(h, log, "before Startup", kVxCallerOrbInterface, kVxSelectorShutdown);
         if (h.session().Startup() != 0) return log.Report({"Startup", "", "the module does not start", ""});
         const VxErr stopped = h.session().Shutdown();
         if (stopped != 0) log.Report({"Shutdown", "", "answered " + CodeText(stopped), ""});
-        ExpectIgnored(h, log, "after Shutdown", "VX Live Effect", "VX Live Effect Go Live");
-        ExpectIgnored(h, log, "after Shutdown", "Orb Access", "Unload");
-        ExpectIgnored(h, log, "after Shutdown", "Orb Interface", "Shutdown");
+        ExpectIgnored(h, log, "after Shutdown", kVxCallerLiveEffect, kVxSelectorGoLive);
+        ExpectIgnored(h, log, "after Shutdown", kVxCallerOrbAccess, kVxSelectorUnload);
+        ExpectIgnored(h, log, "after Shutdown", kVxCallerOrbInterface, kVxSelectorShutdown);
     }
     {
         // Unload sent with the code left mapped: only Reload and Shutdown may reach the object.
@@ -72,17 +72,17 @@ void RunLifecycleCheck(const CheckSettings &settings, CheckLog &log) {
         h.session().Startup();
         Request request;
         const bool haveRequest = PrepareRequest(h, &request);
-        VxErr code = h.session().Send("Orb Access", "Unload");
+        VxErr code = h.session().Send(kVxCallerOrbAccess, kVxSelectorUnload);
         if (code != 0) log.Report({"Orb Access/Unload", "", "answered " + CodeText(code), ""});
         const Ledger unloaded = h.TakeLedger();
         if (unloaded.SuiteCount() != 0)
             log.Report({"Orb Access/Unload", "", "still holds " + std::to_string(unloaded.SuiteCount()) + " suite acquisitions after unloading", ""});
-        ExpectIgnored(h, log, "between Unload and Reload", "VX Live Effect", "VX Live Effect Go Live");
-        ExpectIgnored(h, log, "between Unload and Reload", "Orb Interface", "About");
+        ExpectIgnored(h, log, "between Unload and Reload", kVxCallerLiveEffect, kVxSelectorGoLive);
+        ExpectIgnored(h, log, "between Unload and Reload", kVxCallerOrbInterface, kVxSelectorAbout);
         const size_t mark = h.Mark();
-        code = h.session().Send("Orb Access", "Unload");
+        code = h.session().Send(kVxCallerOrbAccess, kVxSelectorUnload);
         if (code != 0) log.Report({"a second Orb Access/Unload", "", "answered " + CodeText(code) + ", not 0", h.FirstWrongCall(mark)});
-        code = h.session().Send("Orb Access", "Reload");
+        code = h.session().Send(kVxCallerOrbAccess, kVxSelectorReload);
         if (code != 0) log.Report({"Orb Access/Reload after Unload", "", "answered " + CodeText(code), ""});
         if (haveRequest) {
             const GoLiveOutcome outcome = ProbeGoLive(h, request.effect, request.parameters, request.info, RectangleInput(0, 0, 100, 50));
@@ -91,7 +91,7 @@ void RunLifecycleCheck(const CheckSettings &settings, CheckLog &log) {
         }
         // Reload while running: a host bug the module must survive without taking more.
         const Ledger running = h.TakeLedger();
-        code = h.session().Send("Orb Access", "Reload");
+        code = h.session().Send(kVxCallerOrbAccess, kVxSelectorReload);
         log.Note("Orb Access/Reload while running answered " + CodeText(code));
         const std::string growth = LedgerGrowth(running, h.TakeLedger());
         if (!growth.empty()) log.Report({"Orb Access/Reload while running", "", "took more from the host: " + growth, ""});

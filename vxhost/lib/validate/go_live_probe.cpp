@@ -20,7 +20,7 @@ void AppendFloat(std::string &out, float value) {
     out += text;
 }
 
-void DigestInto(const Document &document, VxArtRef ref, std::string &out) {
+void DigestInto(const Document &document, VxArtRef ref, std::string &out, bool paint = true) {
     const Art *art = document.FindArt(ref);
     if (!art) {
         out += "(gone)";
@@ -35,9 +35,9 @@ void DigestInto(const Document &document, VxArtRef ref, std::string &out) {
             out += a.corner ? "c" : "s";
         }
     }
-    out += " style " + std::to_string(art->style) + " name " + art->name + " payload " +
-           std::to_string(art->payload.size());
-    for (VxArtRef child : art->children) DigestInto(document, child, out);
+    if (paint) out += " style " + std::to_string(art->style);
+    out += " name " + art->name + " payload " + std::to_string(art->payload.size());
+    for (VxArtRef child : art->children) DigestInto(document, child, out, paint);
     out += ")";
 }
 
@@ -92,7 +92,7 @@ GoLiveOutcome ProbeGoLive(ModuleHarness &harness, VxRef effect, VxRef parameters
     message.parameters = parameters;
     message.instanceInfo = instanceInfo;
     message.art = given;
-    outcome.code = harness.session().Send("VX Live Effect", "VX Live Effect Go Live", &message.d);
+    outcome.code = harness.session().Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
     outcome.injected = harness.InjectedSince(mark);
     outcome.firstWrongCall = harness.FirstWrongCall(mark);
     for (const std::string &misuse : harness.MisuseSince(mark)) outcome.problems.push_back("misused the host: " + misuse);
@@ -104,6 +104,13 @@ GoLiveOutcome ProbeGoLive(ModuleHarness &harness, VxRef effect, VxRef parameters
             problem("answered " + CodeText(outcome.code) + " but left the document changed (" +
                     std::to_string(long(document.LiveArtCount()) - long(artsBefore)) + " arts more than before)");
         if (message.art != given) problem("answered " + CodeText(outcome.code) + " but handed back another art");
+    } else if (message.art == given && ArtDigest(document, working) == workingBefore &&
+               document.LiveArtCount() == artsBefore) {
+        // Nothing done: the input stands as it was, which a module may answer for parameters it ignores.
+        outcome.unchanged = true;
+        outcome.inputHadExtent = inputHadExtent;
+        outcome.resultDigest = "unchanged " + ArtDigest(document, given);
+        outcome.geometryDigest = outcome.resultDigest;
     } else if (!document.IsLive(message.art)) {
         problem("handed back " + DescribeRef(message.art) + ", which is not live art");
     } else if (message.art == working || !document.IsWithin(message.art, working)) {
@@ -132,6 +139,7 @@ GoLiveOutcome ProbeGoLive(ModuleHarness &harness, VxRef effect, VxRef parameters
         if (document.LiveArtCount() > expected)
             problem("left " + std::to_string(document.LiveArtCount() - expected) + " arts in the document outside the result");
         outcome.resultDigest = ArtDigest(document, result);
+        DigestInto(document, result, outcome.geometryDigest, false);
     }
     if (document.IsLive(working)) document.Dispose(working);
     return outcome;

@@ -8,6 +8,7 @@
 #include "dialog/dialog_manager.h"
 #include "document/document.h"
 #include "document/live_effect_instances.h"
+#include "host/message.h"
 #include "suites/plugin_records.h"
 
 namespace vx::validate {
@@ -156,7 +157,7 @@ Entries ModuleHarness::LearnParameters(const MenuChoice &choice, VxErr *code) {
     message.parameters = instances.Find(id)->parameters;
     message.context = context;
     message.allowPreview = 0;
-    const VxErr answer = session_->Send("VX Live Effect", "VX Live Effect Edit Parameters", &message.d);
+    const VxErr answer = session_->Send(kVxCallerLiveEffect, kVxSelectorEditParameters, &message.d);
     instances.DisposeParameterContext(context);
     if (code) *code = answer;
     const Dictionary *parameters = host_->Get<DictionaryStore>().Find(instances.Find(id)->parameters);
