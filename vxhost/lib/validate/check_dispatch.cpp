@@ -9,7 +9,7 @@
 #include "core/host_codes.h"
 #include "document/live_effect_instances.h"
 #include "host/message.h"
-#include "suites/plugin_records.h"
+#include "core/plugin_records.h"
 #include "validate/check.h"
 #include "validate/go_live_corpus.h"
 #include "validate/host_pairs.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/host_codes.h"
-#include "suites/plugin_records.h"
+#include "core/plugin_records.h"
 #include "validate/check.h"
 #include "validate/module_harness.h"
 

@@ -101,8 +101,13 @@ GoLiveOutcome ProbeGoLive(ModuleHarness &harness, VxRef effect, VxRef parameters
     if (ArtDigest(document, document.Root()) != drawingBefore) problem("changed the drawing outside the art it was given");
     if (outcome.code != 0) {
         if (ArtDigest(document, working) != workingBefore || document.LiveArtCount() != artsBefore)
+        {
+            const long more = long(document.LiveArtCount()) - long(artsBefore);
             problem("answered " + CodeText(outcome.code) + " but left the document changed (" +
-                    std::to_string(long(document.LiveArtCount()) - long(artsBefore)) + " arts more than before)");
+                    (more == 0 ? std::string("the same number of arts, changed")
+                               : std::to_string(more > 0 ? more : -more) + (more > 0 ? " arts more" : " arts fewer") + " than before") +
+                    ")");
+        }
         if (message.art != given) problem("answered " + CodeText(outcome.code) + " but handed back another art");
     } else if (message.art == given && ArtDigest(document, working) == workingBefore &&
                document.LiveArtCount() == artsBefore) {

@@ -9,7 +9,8 @@
 #include "document/document.h"
 #include "document/live_effect_instances.h"
 #include "host/message.h"
-#include "suites/plugin_records.h"
+#include "suites/suite_catalog.h"
+#include "core/plugin_records.h"
 
 namespace vx::validate {
 
@@ -59,7 +60,9 @@ std::string EntriesText(const Entries &entries) {
     return out.str();
 }
 
-ModuleHarness::ModuleHarness() : host_(std::make_unique<Host>()), session_(std::make_unique<ModuleSession>(*host_)) {}
+ModuleHarness::ModuleHarness() : host_(std::make_unique<Host>()), session_(std::make_unique<ModuleSession>(*host_)) {
+    OfferAllSuites(*host_);
+}
 
 ModuleHarness::~ModuleHarness() { session_.reset(); }
 

@@ -3,7 +3,7 @@
 #include "dialog/dialog_manager.h"
 #include "document/live_effect_instances.h"
 #include "host/message.h"
-#include "suites/plugin_records.h"
+#include "core/plugin_records.h"
 #include "validate/go_live_corpus.h"
 
 namespace vx::validate {
