@@ -57,6 +57,7 @@ void ReadUnit(const Unit &unit, double timeout, CheckVerdict *verdict) {
     long long lastCaseNumber = -1;
     bool sawVerdict = false, passed = false;
     while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // a Windows child writes text mode
         if (line.rfind("finding: ", 0) == 0) {
             verdict->reasons.push_back(line.substr(9));
         } else if (line.rfind("finding-case: ", 0) == 0) {
