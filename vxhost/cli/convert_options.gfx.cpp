@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 
+#include "core/float_range.h"
 #include "svg/svg_error.h"
 #include "svg/svg_values.h"
 
@@ -13,16 +15,33 @@ namespace {
 
 std::pair<float, float> Pair(const std::string &option, const std::string &text) {
     size_t comma = text.find(',');
-    try {
-        if (comma == std::string::npos) throw vx::SvgValueError("");
-        double a = vx::ParseNumber(text.substr(0, comma)), b = vx::ParseNumber(text.substr(comma + 1));
-        return {float(a), float(b)};
-    } catch (const vx::SvgValueError &) {
+    if (comma == std::string::npos)
         throw CLI::ValidationError(option, "\"" + text + "\" is not two numbers written W,H (for example 40,30)");
-    }
+    auto number = [&](const std::string &part) {
+        try {
+            return float(vx::ParseNumber(part));  // ParseNumber takes only numbers that fit a float
+        } catch (const vx::SvgValueError &e) {
+            throw CLI::ValidationError(option, "\"" + text + "\": \"" + part + "\" " + e.what() +
+                                                   " (write two numbers W,H, for example 40,30)");
+        }
+    };
+    return {number(text.substr(0, comma)), number(text.substr(comma + 1))};
 }
 
 }  // namespace
+
+// CLI11 reads a float through a long double; a number beyond a float's range would become an
+// infinity (undefined behaviour in C++), so the text is checked first.
+const CLI::Validator FitsFloat(
+    [](std::string &text) -> std::string {
+        char *end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || vx::FitsFloat(value)) return std::string();
+        const bool infinite = std::isnan(value) || (std::isinf(value) && vx::WrittenAsInfinity(text));
+        return "\"" + text + "\" is " + (infinite ? "not a finite number" : vx::kBeyondFloatRange);
+        return std::string();
+    },
+    "");
 
 void AddParameterOptions(CLI::App &c, vx::ConvertOptions &o, ParameterTexts &t) {
     c.add_option("--shape", t.shape, "Outline to build: rectangle, rounded or ellipse (stored as \"Shape\" 0, 1, 2; "
@@ -31,8 +50,9 @@ void AddParameterOptions(CLI::App &c, vx::ConvertOptions &o, ParameterTexts &t) 
     c.add_option("--absolute", t.absolute, "Absolute size W,H: \"AbsWidth\", \"AbsHeight\" and \"Absolute\" 1");
     c.add_option("--relative", t.relative,
                  "Relative sizing, EW,EH added on each side of the bounds: \"RelWidth\", \"RelHeight\" and \"Absolute\" 0");
-    c.add_option("--mix", o.mix, "\"Absolute\" between 0 (relative) and 1 (absolute); in between blends the two sizes");
-    c.add_option("--radius", o.radius, "Corner radius of rounded rectangles (\"CornerRadius\")");
+    c.add_option("--mix", o.mix, "\"Absolute\" between 0 (relative) and 1 (absolute); in between blends the two sizes")
+        ->check(FitsFloat);
+    c.add_option("--radius", o.radius, "Corner radius of rounded rectangles (\"CornerRadius\")")->check(FitsFloat);
 }
 
 void AddOutputOptions(CLI::App &c, vx::ConvertOptions &o) {

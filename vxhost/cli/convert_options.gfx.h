@@ -15,6 +15,9 @@ struct ParameterTexts {
     std::string shape, absolute, relative;
 };
 
+// Refuses a number that a float cannot hold; for options CLI11 reads into a float.
+extern const CLI::Validator FitsFloat;
+
 void AddParameterOptions(CLI::App &command, vx::ConvertOptions &options, ParameterTexts &texts);
 void AddOutputOptions(CLI::App &command, vx::ConvertOptions &options);
 // Fills options from texts; throws CLI::ValidationError naming the option.
