@@ -149,15 +149,14 @@ TEST_F(OutOfRangeCommand, AnOptionBeyondAFloatIsRefusedByNameAndNothingIsWritten
         const char *says;
     };
     const Case cases[] = {
-        {"--absolute 1e39,40", "--absolute: \"1e39,40\": \"1e39\" is beyond the range of a 32-bit float"},
-        {"--relative 1,-1e39", "--relative: \"1,-1e39\": \"-1e39\" is beyond the range of a 32-bit float"},
-        {"--absolute 1e400,40", "--absolute: \"1e400,40\": \"1e400\" is beyond the range of a 32-bit float"},
-        {"--absolute inf,40", "--absolute: \"inf,40\": \"inf\" is not a finite number"},
-        {"--radius 1e400", "--radius: \"1e400\" is beyond the range of a 32-bit float"},
-        {"--radius 1e39", "--radius: \"1e39\" is beyond the range of a 32-bit float"},
+        {"--absolute 1e39,40", "--absolute: \"1e39\" is too large for a length"},
+        {"--relative 1,-1e39", "--relative: \"-1e39\" is too large for a length"},
+        {"--absolute 1e400,40", "--absolute: \"1e400\" is too large for a length"},
+        {"--radius 1e38in", "--radius: \"1e38in\" is too large for a length"},
         {"--mix -1e39", "--mix: \"-1e39\" is beyond the range of a 32-bit float"},
+        {"--mix 1e400", "--mix: \"1e400\" is beyond the range of a 32-bit float"},
         {"--scale 1e39", "--scale: \"1e39\" is beyond the range of a 32-bit float"},
-        {"--radius inf", "--radius: \"inf\" is not a finite number"},
+        {"--scale -inf", "--scale: \"-inf\" is not a finite number"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);

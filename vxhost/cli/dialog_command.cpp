@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli_options.h"
+#include "core/fault_spec.h"
 #include "core/host.h"
 #include "core/host_codes.h"
 #include "core/plugin_records.h"
@@ -64,6 +65,17 @@ int RunDialog(const DialogOptions &o) {
 #endif
     vx::Host host;
     if (vxcli::Global().trace) host.journal().SetEcho(&std::cerr);
+    const std::vector<vx::FaultRule> faults = vxcli::FaultRules();
+    for (const vx::FaultRule &rule : faults) host.faults().AddRule(rule);
+    // Reported however the run ends, so a user learns that a fault named no call that was made.
+    struct UnfiredReport {
+        const vx::Host &host;
+        bool any;
+        ~UnfiredReport() {
+            if (any)
+                for (const std::string &line : vx::UnfiredFaults(host.faults())) std::cerr << "vxhost dialog: note: " << line << "\n";
+        }
+    } unfired{host, !faults.empty()};
     vx::OfferAllSuites(host);
     vx::ModuleSession session(host);
     vx::dialog::DialogManager &manager = host.Get<vx::dialog::DialogManager>();
@@ -209,6 +221,7 @@ void AddDialogCommand(CLI::App &app) {
         ->capture_default_str();
     command->add_flag("--no-preview", options->noPreview, "Edit as a host that cannot preview (Preview is hidden)");
     command->add_flag("--events", options->events, "Print the events delivered to the module's callbacks");
+    vxcli::AddFaultOption(*command);
     command->callback([options]() {
         int status = RunDialog(*options);
         if (status != 0) throw CLI::RuntimeError(status);

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace vx {
 
@@ -21,5 +22,9 @@ inline std::optional<float> ToFloat(double value) {
     if (!FitsFloat(value)) return std::nullopt;
     return static_cast<float>(value);
 }
+
+// Whether a number that reads as infinite was written as such ("inf", "-Infinity") rather than as
+// digits too large for a double ("1e400"), which is a number beyond range.
+inline bool WrittenAsInfinity(std::string_view number) { return number.find_first_of("iI") != std::string_view::npos; }
 
 }  // namespace vx

@@ -12,14 +12,7 @@
 #include "host/notifier_suite.h"
 #include "host/orb_access_suite.h"
 #include "loader/module_resources.h"
-
-#if defined(_WIN32)
-#include <process.h>
-#define VX_GETPID _getpid
-#else
-#include <unistd.h>
-#define VX_GETPID getpid
-#endif
+#include "loader/reload_folder.h"
 
 namespace vx {
 namespace {
@@ -31,7 +24,7 @@ std::atomic<unsigned> gSessionCounter{0};
 
 }  // namespace
 
-ModuleSession::ModuleSession(Host &host) : host_(host) {}
+ModuleSession::ModuleSession(Host &host) : host_(host), sessionNumber_(gSessionCounter++) {}
 
 ModuleSession::~ModuleSession() {
     if (code_) {
@@ -39,9 +32,8 @@ ModuleSession::~ModuleSession() {
         code_->Unload(&ignored);
         code_.reset();
     }
-    std::error_code ec;
-    for (const std::string &copy : copies_) std::filesystem::remove(copy, ec);
-    if (!tempDir_.empty()) std::filesystem::remove(tempDir_, ec);
+    RemoveCopy();
+    RemoveReloadFolderIfEmpty();
     if (pluginRef_) host_.Get<LoadedModules>().plugins.Remove(pluginRef_);
 }
 
@@ -63,6 +55,7 @@ bool ModuleSession::Open(const std::string &path, std::string *error) {
         return false;
     };
     if (state_ != State::Closed) return fail(path + ": this session already holds " + file_.path);
+    RemoveStaleReloadFoldersOnce();
 
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, &bytes, &problem)) return fail(problem);
@@ -106,7 +99,14 @@ CodeRange ModuleSession::Range() const { return code_ ? code_->Range() : CodeRan
 
 std::string ModuleSession::CodePath() const {
     if (code_) return code_->Path();
-    return copies_.empty() ? file_.path : copies_.back();
+    return lastCodePath_.empty() ? file_.path : lastCodePath_;
+}
+
+void ModuleSession::RemoveCopy() {
+    if (copy_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(copy_, ec);
+    copy_.clear();
 }
 
 VxErr ModuleSession::Send(const char *caller, const char *selector, VxMessageHeader *message) {
@@ -200,39 +200,29 @@ bool ModuleSession::Unload(VxErr *result, std::string *error) {
     const VxErr code = Send(kVxCallerOrbAccess, kVxSelectorUnload);
     if (result) *result = code;
     previousRange_ = code_->Range();
+    lastCodePath_ = code_->Path();
     std::string problem;
     const bool gone = code_->Unload(&problem);
     code_.reset();
     state_ = State::Unloaded;
     if (!gone) return fail(problem);
+    // Nothing maps the copy any more; a thousand reloads leave no thousand files.
+    RemoveCopy();
     return true;
 }
 
 std::string ModuleSession::FreshCopy(std::string *error) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    if (tempDir_.empty()) {
-        fs::path dir = fs::temp_directory_path(ec);
-        if (ec) {
-            *error = "cannot find a temporary folder for the reloaded code: " + ec.message();
-            return {};
-        }
-        dir /= "vxhost-" + std::to_string(VX_GETPID()) + "-" + std::to_string(gSessionCounter++);
-        fs::create_directories(dir, ec);
-        if (ec) {
-            *error = dir.string() + ": cannot create: " + ec.message();
-            return {};
-        }
-        tempDir_ = dir.string();
-    }
+    const std::string folder = ReloadFolder(error);
+    if (folder.empty()) return {};
     const fs::path original(file_.path);
-    fs::path copy = fs::path(tempDir_) /
-                    (original.stem().string() + "-reload" + std::to_string(reloads_ + 1) + original.extension().string());
+    fs::path copy = fs::path(folder) / (original.stem().string() + "-" + std::to_string(sessionNumber_) + "-reload" +
+                                        std::to_string(reloads_ + 1) + original.extension().string());
     // Written whole first, so a failed write never leaves a partial module to load.
     const std::string_view bytes(reinterpret_cast<const char *>(bytes_.data()), bytes_.size());
     if (!WriteFileAtomically(copy.string(), bytes, error, "fresh copy of the module")) return {};
-    copies_.push_back(copy.string());
-    return copy.string();
+    copy_ = copy.string();
+    return copy_;
 }
 
 bool ModuleSession::Reload(VxErr *result, std::string *error) {
@@ -246,10 +236,14 @@ bool ModuleSession::Reload(VxErr *result, std::string *error) {
     std::string problem;
     const std::string copy = FreshCopy(&problem);
     if (copy.empty()) return fail(problem);
-    if (!LoadCode(copy, previousRange_, &problem)) return fail(problem);
+    if (!LoadCode(copy, previousRange_, &problem)) {
+        RemoveCopy();
+        return fail(problem);
+    }
     ++reloads_;
     if (code_->Range().base == previousRange_.base) {
-        code_->Unload(&problem);
+        lastCodePath_ = copy;
+        if (code_->Unload(&problem)) RemoveCopy();
         code_.reset();
         return fail(copy + ": the reloaded code landed at its old address " + AddressText(previousRange_.base) +
                     "; a reload must move it");

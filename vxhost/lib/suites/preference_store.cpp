@@ -14,6 +14,7 @@
 
 #include "core/atomic_file.h"
 #include "core/float_range.h"
+#include "core/input_file.h"
 
 namespace vx {
 
@@ -125,18 +126,16 @@ void PreferenceStore::Load() {
         Report("preferences file " + path_ + " is a directory" + asEmpty);
         return;
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        Report("preferences file " + path_ + " cannot be read (" + std::strerror(errno) + ")" + asEmpty);
+    std::string text, why;
+    if (!ReadInputFile(path_, kDefaultInputLimit, &text, &why)) {
+        Report("preferences file " + path_ + " cannot be read (" + why + ")" + asEmpty);
         loadedCorruptFile_ = true;
         return;
     }
 
     json document;
     try {
-        document = json::parse(text.str());
+        document = json::parse(text);
     } catch (const json::parse_error &e) {
         Report("preferences file " + path_ + " is not valid JSON (byte " + std::to_string(e.byte) + ")" + asEmpty);
         loadedCorruptFile_ = true;

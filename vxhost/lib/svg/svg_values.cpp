@@ -43,8 +43,6 @@ size_t NumberPrefix(std::string_view text, double *value) {
 
 }  // namespace
 
-bool WrittenAsInfinity(std::string_view number) { return number.find_first_of("iI") != std::string_view::npos; }
-
 double ParseNumber(std::string_view text) {
     std::string_view trimmed = TrimSpace(text);
     double value = 0;

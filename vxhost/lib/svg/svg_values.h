@@ -12,9 +12,6 @@ namespace vx {
 
 // A number as SVG writes it ("1", "-.5", "1e3"); the whole text must be the number.
 double ParseNumber(std::string_view text);
-// Whether a number that reads as infinite was written as such ("inf", "-Infinity") rather than as
-// digits too large for a double ("1e400"), which is a number beyond range.
-bool WrittenAsInfinity(std::string_view number);
 // A length in user units: a number with an optional absolute unit (px, pt,
 // pc, in, cm, mm). Percentages and font-relative units depend on context
 // this host does not model and are refused by name.
