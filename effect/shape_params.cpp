@@ -108,8 +108,9 @@ bool ShapeParams::ScaleAndClamp(float factor) {
 // Used by Edit Parameters: a new instance takes its kind from the menu item it was invoked through.
 void ShapeParams::SetShapeFromContext(VxParameterContext context) {
     if (gPluginObject == nullptr) return;
-    VxMenuItemRef item = 0;
-    if (gLiveEffectSuite->MenuItemOfContext(context, &item) != 0) return;
+    // 0 is no menu item: it must not match an item that was never registered.
+    const VxMenuItemRef item = gLiveEffectSuite->MenuItemOfContext(context);
+    if (item == 0) return;
     if (item == gPluginObject->rectangleMenuItem)
         shape = Rectangle;
     else if (item == gPluginObject->ellipseMenuItem)

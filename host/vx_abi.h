@@ -2,7 +2,14 @@
  *
  * Everything here is plain C so that the module, the host and any other
  * language binding agree on one layout. Host references are opaque 32-bit
- * values on every target; pointers are pointer-sized. */
+ * values on every target; pointers are pointer-sized.
+ *
+ * Every operation of every suite is called on the host's thread, one call at
+ * a time, and answers before it returns. An operation marked
+ * [re-enters: ...] calls back into the module before it returns: through
+ * main (a caller/selector pair) or through a callback the module handed
+ * over. State the module reads in that callback must be current before the
+ * call; state it keeps across the call may have changed after it. */
 #ifndef VX_ABI_H
 #define VX_ABI_H
 

@@ -260,9 +260,8 @@ TEST_F(LiveEffectTest, ParameterContextKnowsItsMenuItemAndApplyRerunsGoLive) {
     ASSERT_EQ(instances().GoLive(session, id), 0);
 
     VxParameterContext context = instances().NewParameterContext(session, id, menuItems[2]);
-    VxMenuItemRef item = 0;
-    ASSERT_EQ(suite->MenuItemOfContext(context, &item), 0);
-    EXPECT_EQ(item, menuItems[2]);
+    EXPECT_EQ(suite->MenuItemOfContext(context), menuItems[2]);
+    EXPECT_EQ(host.journal().Entries().back().result, 0);
 
     SetInteger(Instance(id).parameters, "Shape", 2);
     ASSERT_EQ(suite->ApplyParameterChange(context), 0);
@@ -276,9 +275,11 @@ TEST_F(LiveEffectTest, ParameterContextKnowsItsMenuItemAndApplyRerunsGoLive) {
     EXPECT_EQ(suite->ApplyParameterChange(context), kVxErrBadParameter);
 
     instances().DisposeParameterContext(context);
-    EXPECT_EQ(suite->MenuItemOfContext(context, &item), vx::kHostErrStaleReference);
+    EXPECT_EQ(suite->MenuItemOfContext(context), 0u);
+    EXPECT_EQ(host.journal().Entries().back().result, vx::kHostErrStaleReference);
     EXPECT_EQ(suite->ApplyParameterChange(context), vx::kHostErrStaleReference);
-    EXPECT_EQ(suite->MenuItemOfContext(0, &item), vx::kHostErrBadReference);
+    EXPECT_EQ(suite->MenuItemOfContext(0), 0u);
+    EXPECT_EQ(host.journal().Entries().back().result, vx::kHostErrBadReference);
 }
 
 TEST_F(LiveEffectTest, ReportDescribesEachInstanceInDocumentCoordinates) {
