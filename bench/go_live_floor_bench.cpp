@@ -14,12 +14,14 @@
 #include "host/all_suites.h"
 #include "host/message.h"
 #include "loader/plugin_session.h"
+#include "suites/suite_catalog.h"
 
 namespace {
 
 struct Bench {
     vx::Host host;
     vx::ModuleSession session{host};
+    Bench() { vx::OfferAllSuites(host); }
     VxRef parameters = 0, instanceInfo = 0;
     VxArtRef holder = 0;
     VxArtStyleRef style = 0;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/loaded_modules.h"
 #include "dialog/dialog_manager.h"
 #include "framework/entry.h"
-#include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
 #include "loader/res_file.h"
 #include "suites/preference_store.h"

@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/input_file.h"
 #include "document/path_bounds.h"
 #include "svg/svg_error.h"
 #include "svg/svg_geometry.h"
@@ -524,13 +525,11 @@ ImportedSvg ImportSvgText(const std::string &text, const std::string &fileName, 
     return Importer(text, fileName, document).Run();
 }
 
-ImportedSvg ImportSvgFile(const std::string &path, Document &document) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SvgError({path, 0, {}, {}, {}, std::string("cannot be read: ") + std::strerror(errno)});
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw SvgError({path, 0, {}, {}, {}, "reading it failed"});
-    return ImportSvgText(buffer.str(), path, document);
+ImportedSvg ImportSvgFile(const std::string &path, Document &document, uint64_t inputLimit) {
+    const std::string name = path == "-" ? kStandardInputName : path;
+    std::string text, why;
+    if (!ReadInputFile(path, inputLimit, &text, &why, true)) throw SvgError({name, 0, {}, {}, {}, "cannot be read: " + why});
+    return ImportSvgText(text, name, document);
 }
 
 }  // namespace vx
