@@ -103,13 +103,10 @@ void BM_GoLiveThroughMain(benchmark::State &state) {
     if (!b.Start(kind)) return state.SkipWithError(("cannot start the module: " + b.error).c_str());
     int64_t i = 0;
     for (auto _ : state) {
-        VxGoLiveMessage message{};
-        message.parameters = b.parameters;
-        message.instanceInfo = b.instanceInfo;
-        message.art = b.NewInput();
-        VxErr code = b.session.Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
+        VxArtRef art = b.NewInput();
+        VxErr code = b.session.GoLive(0, b.parameters, b.instanceInfo, &art);
         if (code != 0) return state.SkipWithError("Go Live failed");
-        b.Tidy(message.art, ++i);
+        b.Tidy(art, ++i);
     }
     b.session.Shutdown();
 }

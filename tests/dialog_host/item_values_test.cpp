@@ -152,7 +152,8 @@ TEST(NumericFieldText, TypedTextIsReadInPointsAndRoundedToThePrecision) {
         {"-3", true, -3.0f},           {"1.23456", true, 1.2346f},   {"1e3", true, 1000.0f},
         {"abc", false, 0},             {"", false, 0},               {"1 furlong", false, 0},
         {"inf", false, 0},             {"nan", false, 0},            {"0x10", false, 0},
-        {"1e40", false, 0},            {"12 pt 3", false, 0},
+        {"1e40", false, 0},            {"12 pt 3", false, 0},        {"3e38 in", false, 0},
+        {"-3e38 in", false, 0},        {"3e38", true, 3e38f},
     };
     for (const Case &c : cases) {
         float value = -1;

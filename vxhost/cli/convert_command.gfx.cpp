@@ -67,7 +67,8 @@ Examples:
     c->add_option("--select", options->select, "Ids of the objects to convert, comma-separated")->delimiter(',');
     c->add_option("--scale", options->scale,
                   "Scale each object carrying the effect by F about its centre; the module scales its sizes "
-                  "(Scale Parameters)");
+                  "(Scale Parameters)")
+        ->check(vxcli::FitsFloat);
     c->add_option("--via-dialog", options->viaDialog,
                   "Take each chosen object through the module's Edit Parameters and the Shape Options dialog, "
                   "driven by this user script (see vxhost dialog --help), instead of writing its parameters; "
