@@ -64,10 +64,10 @@ struct Bench {
 VxErr FloorGoLive(Bench &b, int kind, VxArtRef *io) {
     static const char *const kReals[] = {"Absolute", "AbsWidth", "AbsHeight", "RelWidth", "RelHeight", "CornerRadius"};
     int32_t shape = 0;
-    b.dict->ReadInteger(b.parameters, b.dict->KeyForName("Shape"), &shape);
+    const VxErr shapeRead = b.dict->ReadInteger(b.parameters, b.dict->KeyForName("Shape"), &shape);
     float values[6] = {0, 36, 36, 18, 18, 9};
     for (int i = 0; i < 6; ++i) b.dict->ReadReal(b.parameters, b.dict->KeyForName(kReals[i]), &values[i]);
-    if (b.dict->ReadInteger(b.parameters, b.dict->KeyForName("Shape"), &shape) != 0) return 0;
+    if (shapeRead != 0) return 0;
     float scale = 1;
     b.dict->ReadReal(b.instanceInfo, b.dict->KeyForName("ScaleFactorString"), &scale);
     VxRect bounds;

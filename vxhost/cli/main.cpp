@@ -13,6 +13,7 @@
 void AddInfoCommand(CLI::App &app);
 void AddRunCommand(CLI::App &app);
 void AddDialogCommand(CLI::App &app);
+void AddValidateCommand(CLI::App &app);
 #ifdef VXHOST_HAVE_GRAPHICS
 void AddConvertCommand(CLI::App &app);
 void AddBlendCommand(CLI::App &app);
@@ -29,7 +30,7 @@ namespace {
 
 // Every command, in the order --help lists them.
 void (*const kCommands[])(CLI::App &) = {
-    AddInfoCommand, AddRunCommand, AddDialogCommand,
+    AddInfoCommand, AddRunCommand, AddDialogCommand, AddValidateCommand,
 #ifdef VXHOST_HAVE_GRAPHICS
     AddConvertCommand, AddBlendCommand,
 #endif

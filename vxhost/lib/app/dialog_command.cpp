@@ -8,6 +8,7 @@
 #include "app/shape_words.h"
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/output_set.h"
 #include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "document/dictionary_store.h"
@@ -51,12 +52,14 @@ VxArtRef AddRectangle(Document &doc) {
 class DialogRun {
 public:
     DialogRun(const DialogOptions &o, std::ostream &out, std::ostream &err)
-        : o_(o), out_(out), app_(Setup(o), err), manager_(app_.host.Get<dialog::DialogManager>()) {}
+        : o_(o), out_(out), err_(err), app_(Setup(o), err), manager_(app_.host.Get<dialog::DialogManager>()) {}
 
     int Run() {
 #ifndef VXHOST_HAVE_GRAPHICS
         if (!o_.png.empty()) return app_.Fail("this build has no PNG rendering (cairo is Linux-only here); leave out --png");
 #endif
+        std::string problem;
+        if (!CheckPicture(&problem)) return app_.Fail(problem);
         dialog::UserScript script;
         if (!LoadInputs(&script) || !app_.OpenAndStart(o_.module)) return 1;
         uint32_t instance = 0;
@@ -80,6 +83,20 @@ private:
         app_.Fail(message);
         return false;
     }
+
+    // The picture is checked against what the run reads before anything runs, and written at the end.
+    bool CheckPicture(std::string *problem) {
+        if (o_.png.empty()) return true;
+        outputs_.AddOutput(o_.png, "picture");
+        outputs_.AddInput(o_.module, "module");
+        if (!o_.script.empty()) outputs_.AddInput(o_.script, "dialog script");
+        if (!o_.translations.empty()) outputs_.AddInput(o_.translations, "translation table");
+        const std::string prefs = o_.prefs.empty() ? DefaultPreferencesPath() : o_.prefs;
+        if (!prefs.empty()) outputs_.AddInput(prefs, "preferences file");
+        return outputs_.Check(problem);
+    }
+    // With the picture on standard output, the report goes with the messages.
+    std::ostream &Out() { return outputs_.WritesStandardOutput() ? err_ : out_; }
 
     // The translations and the script, each read whole before the module starts.
     bool LoadInputs(dialog::UserScript *script) {
@@ -116,7 +133,7 @@ private:
         if (!run) return app_.Fail("the module opened no dialog (Edit Parameters answered " + CodeText(code) + ")");
         int status = Report(*run, code);
         if (const Dictionary *params = app_.host.Get<DictionaryStore>().Find(instances.Find(instance)->parameters))
-            out_ << "parameters: " << DictionaryJson(*params).dump() << "\n";
+            Out() << "parameters: " << DictionaryJson(*params).dump() << "\n";
         if (!o_.png.empty() && status == 0) status = Draw(*run);
         return status;
     }
@@ -124,12 +141,12 @@ private:
     // What the run showed a user, and whether the script could be played to its end.
     int Report(const dialog::ModalRun &run, VxErr code) {
         if (o_.events)
-            for (const auto &event : run.events) out_ << "  " << event << "\n";
-        for (const auto &note : run.notes) out_ << "note: " << note << "\n";
+            for (const auto &event : run.events) Out() << "  " << event << "\n";
+        for (const auto &note : run.notes) Out() << "note: " << note << "\n";
         if (!run.openError.empty()) app_.Warn(run.openError);
         const int status = run.scriptError.empty() ? 0 : app_.Fail(run.scriptError);
-        if (run.closedByHost) out_ << "the script left the dialog open; vxhost pressed Cancel\n";
-        out_ << "dialog closed with item " << run.result << "; Edit Parameters answered " << CodeText(code) << "\n";
+        if (run.closedByHost) Out() << "the script left the dialog open; vxhost pressed Cancel\n";
+        Out() << "dialog closed with item " << run.result << "; Edit Parameters answered " << CodeText(code) << "\n";
         return status;
     }
 
@@ -142,9 +159,11 @@ private:
                                            : "the script has no step named '" + step + "'");
         render::DialogPictureOptions picture;
         picture.scale = o_.scale;
-        std::string error;
-        if (!render::RenderDialogPng(manager_, *snapshot, o_.png, picture, &error)) return app_.Fail(error);
-        out_ << "wrote " << o_.png << " (the dialog " << (o_.at.empty() ? "as it closed" : "at step " + step) << ")\n";
+        std::string png, error;
+        if (!render::RenderDialogPicture(manager_, *snapshot, picture, &png, &error)) return app_.Fail(o_.png + ": " + error);
+        if (!outputs_.Commit({png}, &error)) return app_.Fail(error);
+        Out() << "wrote " << outputs_.Given()[0] << " (the dialog " << (o_.at.empty() ? "as it closed" : "at step " + step)
+              << ")\n";
 #else
         (void)run;
 #endif
@@ -153,6 +172,8 @@ private:
 
     const DialogOptions &o_;
     std::ostream &out_;
+    std::ostream &err_;
+    OutputSet outputs_;
     CommandHost app_;
     dialog::DialogManager &manager_;
 };

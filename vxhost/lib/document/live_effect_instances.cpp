@@ -1,7 +1,9 @@
 #include "document/live_effect_instances.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include "core/float_range.h"
 #include "core/host_codes.h"
 #include "document/art_geometry.h"
 #include "loader/module_proxy.h"
@@ -178,9 +180,28 @@ VxErr LiveEffectInstances::Scale(ModuleProxy &module, uint32_t id, float factor,
                      : VxPoint{float((double(bounds.left) + bounds.right) * 0.5),
                                float((double(bounds.top) + bounds.bottom) * 0.5)};
     }
-    ScaleSubtree(doc, instance->source, factor, centre);
     // A negative factor mirrors the artwork; the effect's sizes follow only its magnitude.
     const float magnitude = std::fabs(factor);
+    DictionaryStore &store = host.Get<DictionaryStore>();
+    const VxRef scaleKey = store.KeyForName(kScaleFactorKey);
+    DictionaryValue held = 1.0f;
+    store.Read(instance->instanceInfo, scaleKey, EntryType::Real, &held);
+    // Go Live may have to apply this scale on top of the one held: refuse a product no float holds
+    // before anything changes.
+    if (!FitsFloat(double(std::get<float>(held)) * magnitude)) {
+        char text[128];
+        std::snprintf(text, sizeof text, "cannot scale by %.9g: the held %s %.9g would become ", double(factor),
+                      kScaleFactorKey, double(std::get<float>(held)));
+        Report(*instance, text + std::string(kBeyondFloatRange));
+        instance->lastCode = kHostErrBadArgument;
+        return kHostErrBadArgument;
+    }
+    status = ScaleSubtree(doc, instance->source, factor, centre);
+    if (!status.ok()) {
+        Report(*instance, status.problem);
+        instance->lastCode = status.code;
+        return status.code;
+    }
 
     VxErr first = 0;
     bool absorbed = magnitude == 1.0f;
@@ -196,11 +217,7 @@ VxErr LiveEffectInstances::Scale(ModuleProxy &module, uint32_t id, float factor,
     }
     if (!absorbed) {
         // The parameters did not take the scale up, so Go Live must apply it: the factors multiply.
-        DictionaryStore &store = host.Get<DictionaryStore>();
-        const VxRef key = store.KeyForName(kScaleFactorKey);
-        DictionaryValue held = 1.0f;
-        store.Read(instance->instanceInfo, key, EntryType::Real, &held);
-        store.Write(instance->instanceInfo, key, float(double(std::get<float>(held)) * magnitude));
+        store.Write(instance->instanceInfo, scaleKey, float(double(std::get<float>(held)) * magnitude));
     }
     const VxErr code = GoLive(module, id);
     return first != 0 ? first : code;

@@ -39,7 +39,7 @@ struct LiveEffectInstance {
     VxRef parameters = 0;           // parameter dictionary
     VxRef instanceInfo = 0;         // instance-info dictionary ("ScaleFactorString")
     VxArtRef result = 0;            // the result drawn now; 0 before the first good Go Live
-    VxErr lastCode = 0;             // code of the last Go Live (0 also before any)
+    VxErr lastCode = 0;             // code of the last Go Live (0 also before any), or of a scale refused before it
     bool ran = false;               // Go Live has been sent at least once
     std::map<std::string, DictionaryValue> parametersAtLastGoLive;
 };

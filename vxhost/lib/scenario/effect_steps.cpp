@@ -4,12 +4,15 @@
 //
 // Numbers in the file are read as doubles and rounded to 32-bit floats; nine
 // significant digits name any float exactly.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "core/float_range.h"
 #include "core/host_codes.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
@@ -33,7 +36,9 @@ std::string FloatText(float value) {
 
 float FloatOf(const StepContext &c, const char *field, const nlohmann::json &value) {
     if (!value.is_number()) c.FieldError(field, "holds " + value.dump() + ", not a number");
-    return static_cast<float>(value.get<double>());
+    const std::optional<float> real = ToFloat(value.get<double>());
+    if (!real) c.FieldError(field, "holds " + value.dump() + ", " + kBeyondFloatRange);
+    return *real;
 }
 
 VxPoint PointOf(const StepContext &c, const char *field, const nlohmann::json &value) {
@@ -93,6 +98,9 @@ Status WriteEntries(StepContext &c, VxRef dictionary) {
     };
     Status status = write("integers", [&](const nlohmann::json &v) -> DictionaryValue {
         if (!v.is_number_integer()) c.FieldError("integers", "holds " + v.dump() + ", not an integer");
+        if (v.is_number_unsigned() ? v.get<unsigned long long>() > INT32_MAX
+                                   : v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX)
+            c.FieldError("integers", "holds " + v.dump() + ", beyond a 32-bit integer");
         return static_cast<int32_t>(v.get<long long>());
     });
     if (status.ok())

@@ -7,17 +7,19 @@
 
 namespace vx {
 
-HostedModule::HostedModule(const HostSetup &setup) : anyFaults_(!setup.faults.empty()) {
+HostedModule::HostedModule(const HostSetup &setup) : anyFaults_(!setup.faults.empty()), preferences_(setup.preferences) {
     if (setup.trace) host.journal().SetEcho(setup.trace);
     for (const FaultRule &rule : setup.faults) host.faults().AddRule(rule);
     OfferAllSuites(host);
     if (setup.reportPreferences) host.Get<PreferenceStore>().SetReporter(setup.reportPreferences);
-    if (setup.preferences) UsePreferencesFile(host, *setup.preferences);
 }
 
 HostedModule::~HostedModule() { host.journal().SetEcho(nullptr); }
 
-bool HostedModule::Open(const std::string &path, std::string *error) { return session.Open(path, error); }
+bool HostedModule::Open(const std::string &path, std::string *error) {
+    if (preferences_) UsePreferencesFile(host, *preferences_);
+    return session.Open(path, error);
+}
 
 bool HostedModule::Start(std::string *error) {
     const VxErr code = session.Startup();

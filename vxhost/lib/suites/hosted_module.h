@@ -18,7 +18,7 @@ namespace vx {
 struct HostSetup {
     std::ostream *trace = nullptr;       // every host call printed here as it happens; null: none
     std::vector<FaultRule> faults;       // in force from the first call
-    // The preferences file ("" the user's own); unset: the store stays unbound (nothing is saved).
+    // The preferences file ("" the user's own), bound by Open; unset: the store stays unbound.
     std::optional<std::string> preferences;
     // Where the problems of the preferences file go (each a sentence naming it); null: stderr.
     std::function<void(const std::string &)> reportPreferences;
@@ -32,7 +32,8 @@ public:
     Host host;
     ModuleSession session{host};
 
-    // Opens and validates the module file; false with error naming it.
+    // Binds the preferences file (when the setup names one), then opens and validates the
+    // module file; false with error naming it.
     bool Open(const std::string &path, std::string *error);
     // Startup; false with error ("PATH: the module's Startup answered CODE") when it failed.
     bool Start(std::string *error);
@@ -43,6 +44,7 @@ public:
 
 private:
     bool anyFaults_ = false;
+    std::optional<std::string> preferences_;
 };
 
 }  // namespace vx
