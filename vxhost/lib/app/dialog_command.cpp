@@ -8,7 +8,6 @@
 #include "app/shape_words.h"
 #include "core/host.h"
 #include "core/host_codes.h"
-#include "core/output_set.h"
 #include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "document/dictionary_store.h"
@@ -18,6 +17,7 @@
 #include "loader/plugin_session.h"
 #include "suites/preference_store.h"
 #ifdef VXHOST_HAVE_GRAPHICS
+#include "core/output_set.h"
 #include "render/dialog_png.h"
 #endif
 
@@ -86,6 +86,7 @@ private:
 
     // The picture is checked against what the run reads before anything runs, and written at the end.
     bool CheckPicture(std::string *problem) {
+#ifdef VXHOST_HAVE_GRAPHICS
         if (o_.png.empty()) return true;
         outputs_.AddOutput(o_.png, "picture");
         outputs_.AddInput(o_.module, "module");
@@ -94,9 +95,18 @@ private:
         const std::string prefs = o_.prefs.empty() ? DefaultPreferencesPath() : o_.prefs;
         if (!prefs.empty()) outputs_.AddInput(prefs, "preferences file");
         return outputs_.Check(problem);
+#else
+        (void)problem;
+        return true;
+#endif
     }
     // With the picture on standard output, the report goes with the messages.
-    std::ostream &Out() { return outputs_.WritesStandardOutput() ? err_ : out_; }
+    std::ostream &Out() {
+#ifdef VXHOST_HAVE_GRAPHICS
+        if (outputs_.WritesStandardOutput()) return err_;
+#endif
+        return out_;
+    }
 
     // The translations and the script, each read whole before the module starts.
     bool LoadInputs(dialog::UserScript *script) {
@@ -173,7 +183,9 @@ private:
     const DialogOptions &o_;
     std::ostream &out_;
     std::ostream &err_;
-    OutputSet outputs_;
+#ifdef VXHOST_HAVE_GRAPHICS
+    OutputSet outputs_;  // the picture
+#endif
     CommandHost app_;
     dialog::DialogManager &manager_;
 };
