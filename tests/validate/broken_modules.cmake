@@ -36,8 +36,13 @@ foreach(row ${VALIDATE_BROKEN_MODULES})
   target_link_options(${target} PRIVATE -Wl,--version-script=${map} -Wl,-Bsymbolic -Wl,--no-undefined)
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".vxp" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/broken_modules)
   add_dependencies(${target} formix_resources)
+  # A short time limit only where the hang is the point, so a loaded machine does not look hung.
+  set(timeout 60)
+  if(fault STREQUAL "HANG_UNDER_PERSISTENT_FAULT")
+    set(timeout 5)
+  endif()
   add_test(NAME validate_broken_${name}
-           COMMAND vxhost validate $<TARGET_FILE:${target}> --seed 7 --jobs 2 --timeout 5 --keep-going)
+           COMMAND vxhost validate $<TARGET_FILE:${target}> --seed 7 --jobs 2 --timeout ${timeout} --keep-going)
   # The check is named failing, with the reason among its findings.
   set_tests_properties(validate_broken_${name} PROPERTIES
     PASS_REGULAR_EXPRESSION "FAIL ${check} .*${reason}"
