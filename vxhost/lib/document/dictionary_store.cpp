@@ -66,14 +66,20 @@ Status DictionaryStore::Read(VxRef dictionary, VxRef key, EntryType type, Dictio
     const std::string *name = KeyName(key, &status);
     if (!name) return status;
     auto it = dict->entries.find(*name);
-    if (it == dict->entries.end())
-        return Status::Fail(kHostErrMissingKey, Describe(*dict, dictionary) + " has no entry \"" + *name + "\"");
+    if (it == dict->entries.end()) return Status::Fail(kHostErrMissingKey, {});
     if (TypeOf(it->second) != type)
         return Status::Fail(kHostErrWrongType, "entry \"" + *name + "\" of " + Describe(*dict, dictionary) +
                                                    " is a " + EntryTypeName(TypeOf(it->second)) + ", not a " +
                                                    EntryTypeName(type));
     *value = it->second;
     return Status::Ok();
+}
+
+std::string DictionaryStore::MissingEntryProblem(VxRef dictionary, VxRef key) const {
+    const Dictionary *dict = Find(dictionary);
+    const std::string *name = KeyName(key);
+    const std::string entry = name ? " has no entry \"" + *name + "\"" : " has no entry for " + DescribeRef(key);
+    return (dict ? Describe(*dict, dictionary) : DescribeRef(dictionary)) + entry;
 }
 
 Status DictionaryStore::Write(VxRef dictionary, VxRef key, DictionaryValue value) {

@@ -40,11 +40,14 @@ public:
     // The key's name, or null when key is not a live key reference.
     const std::string *KeyName(VxRef key, Status *status = nullptr) const;
 
-    // Typed access. Read: kHostErrMissingKey without an entry, kHostErrWrongType
+    // Typed access. Read: kHostErrMissingKey without an entry (with no sentence: a
+    // missing entry is an everyday answer, see MissingEntryProblem), kHostErrWrongType
     // when the entry holds another type; *value untouched on error.
     Status Read(VxRef dictionary, VxRef key, EntryType type, DictionaryValue *value) const;
     Status Write(VxRef dictionary, VxRef key, DictionaryValue value);
     Status Delete(VxRef dictionary, VxRef key);
+    // The sentence for a missing entry: "dictionary#3.1 (owner) has no entry "name"".
+    std::string MissingEntryProblem(VxRef dictionary, VxRef key) const;
 
     size_t LiveDictionaries() const { return dictionaries_.Live(); }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/atomic_file.h"
+#include "core/host_call.h"
 #include "core/host_codes.h"
 #include "core/loaded_modules.h"
 #include "core/plugin_records.h"
@@ -125,12 +126,16 @@ VxErr ModuleSession::Send(const char *caller, const char *selector, VxMessageHea
     const VxErr result = code_->Entry()(caller, selector, message);
     globals_ = message->globals;
 
-    JournalEntry entry;
-    entry.suite = "Module";
-    entry.operation = "main";
-    entry.arguments = std::string("caller=\"") + caller + "\" selector=\"" + selector + "\"";
-    entry.result = result;
-    host_.journal().Add(std::move(entry));
+    JournalRecord record;
+    record.suite = "Module";
+    record.operation = "main";
+    record.argumentCount = 2;
+    record.names[0] = "caller";
+    record.arguments[0] = Raw(TextArg{caller});
+    record.names[1] = "selector";
+    record.arguments[1] = Raw(TextArg{selector});
+    record.result = result;
+    host_.journal().Add(record);
     return result;
 }
 

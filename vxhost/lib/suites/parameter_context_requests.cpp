@@ -13,7 +13,7 @@ VxErr ServeMenuItemOfContext(HostCall &call, VxParameterContext context, VxMenuI
     Status status = Host::Current().Get<LiveEffectInstances>().MenuItemOfContext(context, &found);
     if (!status.ok()) return call.Misuse(status.code, status.problem);
     *item = found;
-    call.Note(DescribeRef(found));
+    call.Note(RefArg{found});
     return call.Finish(0);
 }
 
