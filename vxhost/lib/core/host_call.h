@@ -42,19 +42,19 @@ std::string Quoted(const char *text);
 inline RawValue Raw(RefArg value) {
     RawValue raw;
     raw.kind = RawKind::Ref;
-    raw.ref = value.ref;
+    raw.bits.ref = value.ref;
     return raw;
 }
 inline RawValue Raw(TextArg value) {
     RawValue raw;
     raw.kind = RawKind::Text;
-    raw.text = value.text;
+    raw.bits.text = value.text;
     return raw;
 }
 inline RawValue Raw(PtrArg value) {
     RawValue raw;
     raw.kind = RawKind::Pointer;
-    raw.pointer = value.ptr;
+    raw.bits.pointer = value.ptr;
     return raw;
 }
 template <class T>
@@ -62,17 +62,17 @@ RawValue Raw(const T &value) {
     RawValue raw;
     if constexpr (std::is_floating_point_v<T>) {
         raw.kind = RawKind::Real;
-        raw.real = double(value);
+        raw.bits.real = double(value);
     } else {
         // Integers, booleans and plain enums print as their promoted value.
         using Promoted = decltype(+value);
         static_assert(std::is_integral_v<Promoted>, "a host call argument is a number, RefArg, TextArg or PtrArg");
         if constexpr (std::is_signed_v<Promoted>) {
             raw.kind = RawKind::Signed;
-            raw.integer = int64_t(+value);
+            raw.bits.integer = int64_t(+value);
         } else {
             raw.kind = RawKind::Unsigned;
-            raw.unsignedInteger = uint64_t(+value);
+            raw.bits.unsignedInteger = uint64_t(+value);
         }
     }
     return raw;
@@ -116,8 +116,10 @@ private:
     void AddPairs() {}
     template <class V, class... Rest>
     void AddPairs(const char *name, const V &value, const Rest &...rest) {
+        const RawValue raw = Raw(value);
         record_.names[record_.argumentCount] = name;
-        record_.arguments[record_.argumentCount++] = Raw(value);
+        record_.kinds[record_.argumentCount] = raw.kind;
+        record_.arguments[record_.argumentCount++] = raw.bits;
         AddPairs(rest...);
     }
 

@@ -46,50 +46,35 @@ std::string QuotedText(std::string_view text) {
     return out;
 }
 
-RawValue Journal::Keep(const char *text, size_t size) {
-    RawValue kept;
-    kept.kind = RawKind::Text;
-    kept.kept.offset = uint32_t(texts_.size());
-    kept.kept.size = uint32_t(size);
+RawBits Journal::Keep(const char *text) {
+    RawBits kept;
+    if (!text) {
+        kept.kept = {0, kNullText};
+        return kept;
+    }
+    const size_t size = std::strlen(text);
+    kept.kept = {uint32_t(texts_.size()), uint32_t(size)};
     texts_.append(text, size);
     return kept;
 }
 
-RawValue Journal::Keep(const char *text) {
-    if (text) return Keep(text, std::strlen(text));
-    RawValue kept;
-    kept.kind = RawKind::Text;
-    kept.kept.offset = 0;
-    kept.kept.size = kNullText;
-    return kept;
+std::string_view Journal::Kept(RawBits bits) const {
+    return bits.kept.size == kNullText ? std::string_view() : std::string_view(texts_).substr(bits.kept.offset, bits.kept.size);
 }
 
-std::string_view Journal::Kept(const RawValue &value) const {
-    return std::string_view(texts_).substr(value.kept.offset, value.kept.size);
-}
-
-void Journal::Add(JournalRecord record) {
+void Journal::Add(const JournalRecord &call) {
+    JournalRecord &record = records_.emplace_back(call);
     record.sequence = next_++;
     // The texts a call points at live only as long as the call: keep copies.
-    for (int i = 0; i < record.argumentCount; ++i) {
-        RawValue &value = record.arguments[i];
-        if (value.kind == RawKind::Text || value.kind == RawKind::Verbatim) {
-            const RawKind kind = value.kind;
-            value = Keep(value.text);
-            value.kind = kind;
-        }
-    }
-    if (record.note.kind == RawKind::Text || record.note.kind == RawKind::Verbatim) {
-        const RawKind kind = record.note.kind;
-        record.note = Keep(record.note.text);
-        record.note.kind = kind;
-    }
-    if (record.problem.kind == RawKind::Text) {
+    for (int i = 0; i < record.argumentCount; ++i)
+        if (record.kinds[i] == RawKind::Text || record.kinds[i] == RawKind::Verbatim)
+            record.arguments[i] = Keep(record.arguments[i].text);
+    if (record.noteKind == RawKind::Text || record.noteKind == RawKind::Verbatim) record.note = Keep(record.note.text);
+    if (record.problemKind == RawKind::Text) {
         record.problem = Keep(record.problem.text);
         ++problems_;
     }
-    records_.push_back(record);
-    if (echo_) *echo_ << FormatEntry(Text(records_.back())) << '\n' << std::flush;
+    if (echo_) *echo_ << FormatEntry(Text(record)) << '\n' << std::flush;
 }
 
 void Journal::Add(JournalEntry entry) {
@@ -100,14 +85,15 @@ void Journal::Add(JournalEntry entry) {
     record.result = entry.result;
     record.injected = entry.injected;
     record.argumentCount = 1;
-    record.arguments[0].kind = RawKind::Verbatim;
+    record.names[0] = nullptr;
+    record.kinds[0] = RawKind::Verbatim;
     record.arguments[0].text = entry.arguments.c_str();
     if (!entry.note.empty()) {
-        record.note.kind = RawKind::Verbatim;
+        record.noteKind = RawKind::Verbatim;
         record.note.text = entry.note.c_str();
     }
     if (!entry.problem.empty()) {
-        record.problem.kind = RawKind::Text;
+        record.problemKind = RawKind::Text;
         record.problem.text = entry.problem.c_str();
     }
     Add(record);
@@ -122,8 +108,8 @@ void Journal::Clear() {
 
 namespace {
 
-void AppendValue(std::string &out, const RawValue &value, std::string_view kept) {
-    switch (value.kind) {
+void AppendValue(std::string &out, RawKind kind, RawBits value, std::string_view kept) {
+    switch (kind) {
     case RawKind::None: break;
     case RawKind::Signed: out += std::to_string(value.integer); break;
     case RawKind::Unsigned: out += std::to_string(value.unsignedInteger); break;
@@ -152,10 +138,8 @@ JournalEntry Journal::Text(const JournalRecord &record) const {
     entry.sequence = record.sequence;
     entry.suite = record.suite;
     entry.operation = record.operation;
-    auto kept = [&](const RawValue &value) {
-        return (value.kind == RawKind::Text || value.kind == RawKind::Verbatim) && value.kept.size != kNullText
-                   ? Kept(value)
-                   : std::string_view();
+    auto kept = [&](RawKind kind, RawBits bits) {
+        return kind == RawKind::Text || kind == RawKind::Verbatim ? Kept(bits) : std::string_view();
     };
     for (int i = 0; i < record.argumentCount; ++i) {
         if (record.names[i]) {
@@ -163,15 +147,15 @@ JournalEntry Journal::Text(const JournalRecord &record) const {
             entry.arguments += record.names[i];
             entry.arguments += '=';
         }
-        AppendValue(entry.arguments, record.arguments[i], kept(record.arguments[i]));
+        AppendValue(entry.arguments, record.kinds[i], record.arguments[i], kept(record.kinds[i], record.arguments[i]));
     }
     entry.result = record.result;
     entry.injected = record.injected;
     if (record.formatNote)
         entry.note = record.formatNote(record.notePayload);
     else
-        AppendValue(entry.note, record.note, kept(record.note));
-    if (record.problem.kind == RawKind::Text) entry.problem = Kept(record.problem);
+        AppendValue(entry.note, record.noteKind, record.note, kept(record.noteKind, record.note));
+    if (record.problemKind == RawKind::Text) entry.problem = Kept(record.problem);
     return entry;
 }
 
@@ -192,7 +176,7 @@ std::vector<JournalEntry> Journal::Problems() const {
     std::vector<JournalEntry> problems;
     if (problems_ == 0) return problems;
     for (const JournalRecord &record : records_)
-        if (record.problem.kind == RawKind::Text) problems.push_back(Text(record));
+        if (record.problemKind == RawKind::Text) problems.push_back(Text(record));
     return problems;
 }
 

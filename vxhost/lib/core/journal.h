@@ -42,20 +42,22 @@ enum class RawKind : uint8_t {
     Verbatim,  // text printed as it is (arguments formatted by the caller)
 };
 
+// The bits of a raw value; its RawKind is kept beside it.
+union RawBits {
+    int64_t integer;
+    uint64_t unsignedInteger;
+    double real;
+    VxRef ref;
+    const void *pointer;
+    const char *text;  // in a HostCall: the caller's text, valid until the call returns
+    struct {
+        uint32_t offset, size;  // in the journal: where its copy lies; size UINT32_MAX for null
+    } kept;
+};
+
 struct RawValue {
     RawKind kind = RawKind::None;
-    union {
-        int64_t integer;
-        uint64_t unsignedInteger;
-        double real;
-        VxRef ref;
-        const void *pointer;
-        const char *text;  // in a HostCall: the caller's text, valid until the call returns
-        struct {
-            uint32_t offset, size;  // in the journal: where its copy lies; size UINT32_MAX for null
-        } kept;
-    };
-    RawValue() : unsignedInteger(0) {}
+    RawBits bits{};
 };
 
 // A note made into text only when read: format(payload), e.g. four floats of bounds.
@@ -69,18 +71,21 @@ struct JournalRecord {
     VxErr result = 0;
     uint8_t argumentCount = 0;
     bool injected = false;
-    const char *names[kMaxArguments] = {};  // null for a Verbatim argument list
-    RawValue arguments[kMaxArguments];
-    RawValue note;                  // None, Signed, Ref, Text or Verbatim
+    RawKind noteKind = RawKind::None;     // None, Signed, Ref, Text or Verbatim (in note)
+    RawKind problemKind = RawKind::None;  // Text when the call misused the host (in problem)
+    const char *names[kMaxArguments] = {};  // null for a Verbatim argument list; first argumentCount set
+    RawBits arguments[kMaxArguments] = {};
+    RawKind kinds[kMaxArguments] = {};
+    RawBits note{};
+    RawBits problem{};
     NoteFormatter formatNote = nullptr;  // when set, the note is formatNote(notePayload)
-    uint64_t notePayload[4] = {};
-    RawValue problem;               // Text when the call misused the host
+    uint64_t notePayload[4] = {};        // set with formatNote
 };
 
 class Journal {
 public:
     // Keeps record, copying the texts it points at, and echoes it when an echo is set.
-    void Add(JournalRecord record);
+    void Add(const JournalRecord &record);
     // A ready-made entry (its sequence number is given here; its names are kept for good).
     void Add(JournalEntry entry);
     size_t Size() const { return records_.size(); }
@@ -99,9 +104,8 @@ public:
     JournalEntry Text(const JournalRecord &record) const;
 
 private:
-    RawValue Keep(const char *text, size_t size);
-    RawValue Keep(const char *text);
-    std::string_view Kept(const RawValue &value) const;
+    RawBits Keep(const char *text);
+    std::string_view Kept(RawBits bits) const;
 
     std::vector<JournalRecord> records_;
     std::string texts_;  // the characters of every kept text, one after another

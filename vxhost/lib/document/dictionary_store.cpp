@@ -40,12 +40,14 @@ const Dictionary *DictionaryStore::Find(VxRef dictionary, Status *status) const 
     return found.object;
 }
 
-VxRef DictionaryStore::KeyForName(const std::string &name) {
+VxRef DictionaryStore::KeyForName(std::string_view name) {
     if (name.empty()) return 0;
     auto it = keyByName_.find(name);
     if (it != keyByName_.end()) return it->second;
-    VxRef key = keys_.Add(std::make_unique<std::string>(name));
-    if (key != 0) keyByName_.emplace(name, key);
+    auto kept = std::make_unique<std::string>(name);
+    const std::string_view view = *kept;
+    VxRef key = keys_.Add(std::move(kept));
+    if (key != 0) keyByName_.emplace(view, key);
     return key;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "core/handle_table.h"
@@ -36,7 +38,7 @@ public:
     const Dictionary *Find(VxRef dictionary, Status *status = nullptr) const;
 
     // 0 for a null or empty name.
-    VxRef KeyForName(const std::string &name);
+    VxRef KeyForName(std::string_view name);
     // The key's name, or null when key is not a live key reference.
     const std::string *KeyName(VxRef key, Status *status = nullptr) const;
 
@@ -54,7 +56,8 @@ public:
 private:
     HandleTable<Dictionary> dictionaries_{RefKind::Dictionary};
     HandleTable<std::string> keys_{RefKind::DictKey};
-    std::map<std::string, VxRef> keyByName_;
+    // Views into the key table's own names, which live as long as the store.
+    std::unordered_map<std::string_view, VxRef> keyByName_;
 };
 
 }  // namespace vx

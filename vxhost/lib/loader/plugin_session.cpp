@@ -131,9 +131,11 @@ VxErr ModuleSession::Send(const char *caller, const char *selector, VxMessageHea
     record.operation = "main";
     record.argumentCount = 2;
     record.names[0] = "caller";
-    record.arguments[0] = Raw(TextArg{caller});
+    record.kinds[0] = RawKind::Text;
+    record.arguments[0].text = caller;
     record.names[1] = "selector";
-    record.arguments[1] = Raw(TextArg{selector});
+    record.kinds[1] = RawKind::Text;
+    record.arguments[1].text = selector;
     record.result = result;
     host_.journal().Add(record);
     return result;
