@@ -6,12 +6,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "document/dictionary_store.h"
 #include "document/document.h"
+#include "svg/svg_source.h"
 
 namespace vx {
 
@@ -22,6 +24,9 @@ struct SvgCanvas {
     bool hasViewBox = false;
     double viewBox[4] = {0, 0, 0, 0};  // x, y, width, height
     std::string preserveAspectRatio;   // empty: the default, xMidYMid meet
+    // Document points per root user unit: 1 px is 1 pt, and a root with a
+    // physical width or height and a viewBox maps its user units by that ratio.
+    double pointsPerUserUnit = 1;
 };
 
 // An element kept unchanged because the model cannot draw it.
@@ -29,6 +34,9 @@ struct KeptElement {
     int line = 0;
     std::string element;  // "<text id=\"t1\">"
     std::string reason;
+    // Set when a bad value made the element opaque: file, line, element,
+    // attribute and what is wrong, for a warning.
+    std::string problem;
 };
 
 using DictionaryEntries = std::vector<std::pair<std::string, DictionaryValue>>;
@@ -48,10 +56,18 @@ struct ImportedSvg {
     std::vector<ImportedInstance> instances;
     std::map<std::string, VxArtRef> byName;  // every named art of the drawing
     std::vector<VxArtRef> topLevel;          // the drawing's direct children, in order
+    std::vector<std::string> warnings;       // problems read past (bad path tails, skipped CSS rules)
+    std::shared_ptr<SvgSource> source;       // for in-place export
 };
 
-// Both throw SvgError naming the file, line, element, attribute and value.
-// The art goes into document's drawing, after what it already holds.
+// Elements nested deeper than this are refused (as librsvg does), so that
+// nothing recurses without bound.
+constexpr int kMaxSvgNesting = 256;
+
+// Both throw SvgError naming the file and line for XML that is malformed,
+// not SVG, or nested too deep; a bad value makes its element opaque art with
+// a KeptElement problem instead. The art goes into document's drawing, after
+// what it already holds. Compressed (.svgz) data is inflated.
 ImportedSvg ImportSvgFile(const std::string &path, Document &document);
 ImportedSvg ImportSvgText(const std::string &text, const std::string &fileName, Document &document);
 
