@@ -26,7 +26,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
-#include "svg/convert_job.h"
+#include "app/convert_job.h"
 #include "svg/svg_import.h"
 
 namespace vx::test {
@@ -186,18 +186,28 @@ TEST_P(Corpus, EveryOtherShapeConvertsAndTheRestStaysAsItWas) {
         auto origin = svg.source->origins.find(art);
         if (!object || origin == svg.source->origins.end() || object->type == ArtType::Opaque) continue;
         if (object->type == ArtType::Group && !object->compound) continue;
-        if (text.find("#" + name + ")") != std::string::npos || text.find("#" + name + "\"") != std::string::npos ||
-            text.find("#" + name + "'") != std::string::npos)
-            continue;
-        const ArtStyle *style = document.FindStyle(object->type == ArtType::Path ? object->style
-                                                                                  : document.FindArt(object->children[0])->style);
-        if (auto frame = svg.source->paintFrames.find(style ? (object->type == ArtType::Path ? object->style
-                                                                                              : document.FindArt(object->children[0])->style)
-                                                            : 0);
-            frame != svg.source->paintFrames.end() && frame->second.markers &&
-            (frame->second.extras.count("marker-start") || frame->second.extras.count("marker-mid") ||
-             frame->second.extras.count("marker-end")))
-            continue;
+        // Shapes inside something others refer to (a group drawn again by
+        // <use>) change those places too; markers and filters draw beyond the box.
+        auto referenced = [&](pugi::xml_node node) {
+            for (; node; node = node.parent()) {
+                const std::string id = node.attribute("id").value();
+                if (!id.empty() && (text.find("#" + id + ")") != std::string::npos ||
+                                    text.find("#" + id + "\"") != std::string::npos ||
+                                    text.find("#" + id + "'") != std::string::npos))
+                    return true;
+            }
+            return false;
+        };
+        if (referenced(origin->second.node)) continue;
+        const VxArtStyleRef styleRef =
+            object->type == ArtType::Path ? object->style : document.FindArt(object->children[0])->style;
+        if (auto frame = svg.source->paintFrames.find(styleRef); frame != svg.source->paintFrames.end()) {
+            const auto &extras = frame->second.extras;
+            if (extras.count("filter") ||
+                (frame->second.markers &&
+                 (extras.count("marker-start") || extras.count("marker-mid") || extras.count("marker-end"))))
+                continue;
+        }
         shapes.emplace_back(art, name);
     }
     std::sort(shapes.begin(), shapes.end(), [&](const auto &a, const auto &b) {

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/convert_job.h"
 #include "cli_options.h"
 #include "convert_options.gfx.h"
-#include "svg/convert_job.h"
 
 void AddBlendCommand(CLI::App &app) {
     auto options = std::make_shared<vx::ConvertOptions>();
@@ -24,13 +24,14 @@ void AddBlendCommand(CLI::App &app) {
 Examples:
   vxhost convert formix.vxp examples/drawing.svg -o shapes.svg --select sun,pond --shape ellipse
   vxhost blend formix.vxp shapes.svg --from sun --to pond --steps 4 -o blend.svg --png blend.png)");
-    c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->check(CLI::ExistingFile);
-    c->add_option("IN", options->input, "The SVG drawing")->required();
+    c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->transform(vxcli::ModuleFile());
+    c->add_option("IN", options->input, "The SVG drawing (- reads standard input)")->required();
     c->add_option("--from", options->blendFrom, "Id of the first object")->required();
     c->add_option("--to", options->blendTo, "Id of the last object")->required();
     c->add_option("--steps", options->blendSteps, "How many steps between them")->required()->check(CLI::Range(1, 10000));
     vxcli::AddOutputOptions(*c, *options);
     vxcli::AddParameterOptions(*c, *options, *texts);
+    vxcli::AddInputOptions(*c, *texts);
     c->callback([options, texts] {
         vxcli::FinishParameterOptions(*options, *texts);
         options->trace = options->trace || vxcli::Global().trace;

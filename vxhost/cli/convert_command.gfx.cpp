@@ -5,9 +5,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/convert_job.h"
 #include "cli_options.h"
 #include "convert_options.gfx.h"
-#include "svg/convert_job.h"
 
 void AddConvertCommand(CLI::App &app) {
     auto options = std::make_shared<vx::ConvertOptions>();
@@ -28,6 +28,11 @@ Which objects:
   the effect from an earlier vxhost output keep it: they start again from their
   ORIGINAL artwork with their stored parameters, changed by the options given.
 
+Lengths (--absolute, --relative, --radius):
+  In points, the document's unit (72 per inch), when a number stands alone; or
+  with a unit: 5mm, 2cm, 0.25in, 12pt, 1pc, 16px (one px counts as one point):
+  --radius 5mm, --absolute 2cm,1.5cm.
+
 The output:
   Each converted object is a <g> with its result, its parameters
   (formix:parameters) and a hidden copy of its source artwork, so any SVG viewer
@@ -43,10 +48,11 @@ Examples:
   vxhost convert formix.vxp rounded.svg -o ellipses.svg --shape ellipse --select house,sun
   vxhost convert formix.vxp drawing.svg -o fixed.svg --absolute 40,40 --scale 2
   vxhost convert formix.vxp drawing.svg -o edited.svg --shape rounded --via-dialog examples/dialog/rounded.json)");
-    c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->check(CLI::ExistingFile);
-    c->add_option("IN", options->input, "The SVG drawing to convert")->required();
+    c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->transform(vxcli::ModuleFile());
+    c->add_option("IN", options->input, "The SVG drawing to convert (- reads standard input)")->required();
     vxcli::AddOutputOptions(*c, *options);
     vxcli::AddParameterOptions(*c, *options, *texts);
+    vxcli::AddInputOptions(*c, *texts);
     c->add_option("--select", options->select, "Ids of the objects to convert, comma-separated")->delimiter(',');
     c->add_option("--scale", options->scale,
                   "Scale each object carrying the effect by F about its centre; the module scales its sizes "

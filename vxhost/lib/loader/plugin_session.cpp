@@ -3,23 +3,16 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "core/atomic_file.h"
 #include "core/host_codes.h"
+#include "core/loaded_modules.h"
+#include "core/plugin_records.h"
+#include "host/message.h"
 #include "host/notifier_suite.h"
 #include "host/orb_access_suite.h"
-#include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
-#include "suites/plugin_records.h"
-#include "suites/suite_catalog.h"
-
-#if defined(_WIN32)
-#include <process.h>
-#define VX_GETPID _getpid
-#else
-#include <unistd.h>
-#define VX_GETPID getpid
-#endif
+#include "loader/reload_folder.h"
 
 namespace vx {
 namespace {
@@ -31,7 +24,7 @@ std::atomic<unsigned> gSessionCounter{0};
 
 }  // namespace
 
-ModuleSession::ModuleSession(Host &host) : host_(host) { OfferAllSuites(host_); }
+ModuleSession::ModuleSession(Host &host) : host_(host), sessionNumber_(gSessionCounter++) {}
 
 ModuleSession::~ModuleSession() {
     if (code_) {
@@ -39,9 +32,8 @@ ModuleSession::~ModuleSession() {
         code_->Unload(&ignored);
         code_.reset();
     }
-    std::error_code ec;
-    for (const std::string &copy : copies_) std::filesystem::remove(copy, ec);
-    if (!tempDir_.empty()) std::filesystem::remove(tempDir_, ec);
+    RemoveCopy();
+    RemoveReloadFolderIfEmpty();
     if (pluginRef_) host_.Get<LoadedModules>().plugins.Remove(pluginRef_);
 }
 
@@ -63,6 +55,7 @@ bool ModuleSession::Open(const std::string &path, std::string *error) {
         return false;
     };
     if (state_ != State::Closed) return fail(path + ": this session already holds " + file_.path);
+    RemoveStaleReloadFoldersOnce();
 
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, &bytes, &problem)) return fail(problem);
@@ -106,7 +99,14 @@ CodeRange ModuleSession::Range() const { return code_ ? code_->Range() : CodeRan
 
 std::string ModuleSession::CodePath() const {
     if (code_) return code_->Path();
-    return copies_.empty() ? file_.path : copies_.back();
+    return lastCodePath_.empty() ? file_.path : lastCodePath_;
+}
+
+void ModuleSession::RemoveCopy() {
+    if (copy_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(copy_, ec);
+    copy_.clear();
 }
 
 VxErr ModuleSession::Send(const char *caller, const char *selector, VxMessageHeader *message) {
@@ -151,7 +151,7 @@ VxErr ModuleSession::Send(const char *caller, const char *selector) {
 }
 
 VxErr ModuleSession::Startup() {
-    const VxErr result = Send("Orb Interface", "Startup");
+    const VxErr result = Send(kVxCallerOrbInterface, kVxSelectorStartup);
     if (!code_) return result;
     state_ = globals_ ? State::Running : State::Loaded;
     if (result != 0 || state_ != State::Running) return result;
@@ -176,16 +176,16 @@ VxErr ModuleSession::Notify(const char *type, VxNotifierRef notifier) {
     VxNotifierMessage message{};
     message.notifier = notifier;
     message.type = type;
-    return Send("VX Notifier", "VX Notify", &message.d);
+    return Send(kVxCallerNotifier, kVxSelectorNotify, &message.d);
 }
 
 VxErr ModuleSession::Shutdown() {
-    const VxErr result = Send("Orb Interface", "Shutdown");
+    const VxErr result = Send(kVxCallerOrbInterface, kVxSelectorShutdown);
     if (code_ && state_ != State::Closed) state_ = globals_ ? State::Running : State::Loaded;
     return result;
 }
 
-VxErr ModuleSession::About() { return Send("Orb Interface", "About"); }
+VxErr ModuleSession::About() { return Send(kVxCallerOrbInterface, kVxSelectorAbout); }
 
 bool ModuleSession::Unload(VxErr *result, std::string *error) {
     auto fail = [&](const std::string &what) {
@@ -197,57 +197,32 @@ bool ModuleSession::Unload(VxErr *result, std::string *error) {
     if (const int held = AccessHeld())
         return fail(file_.path + ": cannot unload: the plug-in is locked (" + std::to_string(held) +
                     " access reference(s) held); its code stays loaded");
-    const VxErr code = Send("Orb Access", "Unload");
+    const VxErr code = Send(kVxCallerOrbAccess, kVxSelectorUnload);
     if (result) *result = code;
     previousRange_ = code_->Range();
+    lastCodePath_ = code_->Path();
     std::string problem;
     const bool gone = code_->Unload(&problem);
     code_.reset();
     state_ = State::Unloaded;
     if (!gone) return fail(problem);
+    // Nothing maps the copy any more; a thousand reloads leave no thousand files.
+    RemoveCopy();
     return true;
 }
 
 std::string ModuleSession::FreshCopy(std::string *error) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    if (tempDir_.empty()) {
-        fs::path dir = fs::temp_directory_path(ec);
-        if (ec) {
-            *error = "cannot find a temporary folder for the reloaded code: " + ec.message();
-            return {};
-        }
-        dir /= "vxhost-" + std::to_string(VX_GETPID()) + "-" + std::to_string(gSessionCounter++);
-        fs::create_directories(dir, ec);
-        if (ec) {
-            *error = dir.string() + ": cannot create: " + ec.message();
-            return {};
-        }
-        tempDir_ = dir.string();
-    }
+    const std::string folder = ReloadFolder(error);
+    if (folder.empty()) return {};
     const fs::path original(file_.path);
-    fs::path copy = fs::path(tempDir_) /
-                    (original.stem().string() + "-reload" + std::to_string(reloads_ + 1) + original.extension().string());
-    // Written whole under a temporary name first, so a failed write never leaves a partial module to load.
-    const fs::path partial = copy.string() + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(bytes_.data()), std::streamsize(bytes_.size()));
-        out.close();
-        if (!out) {
-            fs::remove(partial, ec);
-            *error = partial.string() + ": cannot write the fresh copy of the module";
-            return {};
-        }
-    }
-    fs::rename(partial, copy, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        *error = copy.string() + ": cannot put the fresh copy in place: " + ec.message();
-        return {};
-    }
-    copies_.push_back(copy.string());
-    return copy.string();
+    fs::path copy = fs::path(folder) / (original.stem().string() + "-" + std::to_string(sessionNumber_) + "-reload" +
+                                        std::to_string(reloads_ + 1) + original.extension().string());
+    // Written whole first, so a failed write never leaves a partial module to load.
+    const std::string_view bytes(reinterpret_cast<const char *>(bytes_.data()), bytes_.size());
+    if (!WriteFileAtomically(copy.string(), bytes, error, "fresh copy of the module")) return {};
+    copy_ = copy.string();
+    return copy_;
 }
 
 bool ModuleSession::Reload(VxErr *result, std::string *error) {
@@ -261,15 +236,19 @@ bool ModuleSession::Reload(VxErr *result, std::string *error) {
     std::string problem;
     const std::string copy = FreshCopy(&problem);
     if (copy.empty()) return fail(problem);
-    if (!LoadCode(copy, previousRange_, &problem)) return fail(problem);
+    if (!LoadCode(copy, previousRange_, &problem)) {
+        RemoveCopy();
+        return fail(problem);
+    }
     ++reloads_;
     if (code_->Range().base == previousRange_.base) {
-        code_->Unload(&problem);
+        lastCodePath_ = copy;
+        if (code_->Unload(&problem)) RemoveCopy();
         code_.reset();
         return fail(copy + ": the reloaded code landed at its old address " + AddressText(previousRange_.base) +
                     "; a reload must move it");
     }
-    const VxErr code = Send("Orb Access", "Reload");
+    const VxErr code = Send(kVxCallerOrbAccess, kVxSelectorReload);
     if (result) *result = code;
     state_ = globals_ ? State::Running : State::Loaded;
     return true;

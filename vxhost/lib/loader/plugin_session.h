@@ -31,9 +31,9 @@ public:
         Unloaded, // object alive in host memory, code unmapped
     };
 
-    // Offers every suite of the host (OfferAllSuites) so the module finds them.
+    // The module finds its suites in the host's registry: offer them (OfferAllSuites) before Startup.
     explicit ModuleSession(Host &host);
-    ~ModuleSession();  // unmaps the code and removes temporary copies; sends nothing
+    ~ModuleSession();  // unmaps the code and removes its reload copy; sends nothing
     ModuleSession(const ModuleSession &) = delete;
     ModuleSession &operator=(const ModuleSession &) = delete;
 
@@ -90,6 +90,7 @@ public:
 private:
     bool LoadCode(const std::string &path, CodeRange avoid, std::string *error);
     std::string FreshCopy(std::string *error);
+    void RemoveCopy();  // deletes the reload copy, once nothing maps it
 
     Host &host_;
     State state_ = State::Closed;
@@ -101,8 +102,9 @@ private:
     VxPluginRef pluginRef_ = 0;
     void *globals_ = nullptr;
     std::vector<VxAccessRef> hostAccess_;
-    std::string tempDir_;
-    std::vector<std::string> copies_;
+    unsigned sessionNumber_;   // tells apart the copies of sessions living side by side in one process
+    std::string copy_;         // the reload copy on disk now (at most one per session), empty when none
+    std::string lastCodePath_; // the file the code was last mapped from
     int reloads_ = 0;
     std::string lastError_;
 };

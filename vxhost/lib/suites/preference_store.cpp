@@ -12,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/atomic_file.h"
+#include "core/input_file.h"
+
 namespace vx {
 
 namespace fs = std::filesystem;
@@ -115,18 +118,16 @@ void PreferenceStore::Load() {
         Report("preferences file " + path_ + " is a directory" + asEmpty);
         return;
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        Report("preferences file " + path_ + " cannot be read (" + std::strerror(errno) + ")" + asEmpty);
+    std::string text, why;
+    if (!ReadInputFile(path_, kDefaultInputLimit, &text, &why)) {
+        Report("preferences file " + path_ + " cannot be read (" + why + ")" + asEmpty);
         loadedCorruptFile_ = true;
         return;
     }
 
     json document;
     try {
-        document = json::parse(text.str());
+        document = json::parse(text);
     } catch (const json::parse_error &e) {
         Report("preferences file " + path_ + " is not valid JSON (byte " + std::to_string(e.byte) + ")" + asEmpty);
         loadedCorruptFile_ = true;
@@ -178,7 +179,6 @@ VxErr PreferenceStore::Save() {
     for (const auto &[key, value] : values_) document[key.first][key.second] = ToJson(value);
 
     const fs::path target(path_);
-    const fs::path temporary(path_ + ".tmp");
     std::error_code error;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
     if (error) {
@@ -186,15 +186,10 @@ VxErr PreferenceStore::Save() {
                error.message() + ")");
         return kHostErrPreferencesNotSaved;
     }
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << document.dump(2) << '\n';
-        out.close();
-        if (!out) {
-            Report("preferences not saved: cannot write " + temporary.string());
-            fs::remove(temporary, error);
-            return kHostErrPreferencesNotSaved;
-        }
+    std::string problem;
+    if (!WriteTemporaryFile(path_, document.dump(2) + "\n", &problem, "preferences")) {
+        Report("preferences not saved: " + problem);
+        return kHostErrPreferencesNotSaved;
     }
     if (loadedCorruptFile_) {
         const std::string kept = path_ + ".corrupt";
@@ -202,16 +197,14 @@ VxErr PreferenceStore::Save() {
         if (error) {
             Report("preferences not saved: cannot keep the unreadable " + path_ + " as " + kept + " (" +
                    error.message() + ")");
-            fs::remove(temporary, error);
+            DiscardTemporaryFile(path_);
             return kHostErrPreferencesNotSaved;
         }
         Report("the unreadable preferences file was kept as " + kept);
         loadedCorruptFile_ = false;
     }
-    fs::rename(temporary, target, error);
-    if (error) {
-        Report("preferences not saved: cannot replace " + path_ + " (" + error.message() + ")");
-        fs::remove(temporary, error);
+    if (!CommitTemporaryFile(path_, &problem, "preferences")) {
+        Report("preferences not saved: " + problem);
         return kHostErrPreferencesNotSaved;
     }
     return 0;

@@ -215,11 +215,11 @@ std::vector<CubicOutline> PathDataOutlinesUpToError(std::string_view data, std::
     }
     size_t cut = commands[good];
     const size_t stop = good + 1 < commands.size() ? commands[good + 1] : data.size();
+    // Within that command, a prefix may end after any complete number.
     auto numberChar = [](char c) { return std::isdigit((unsigned char)c) || c == '.'; };
-    for (size_t i = commands[good] + 1; i < stop; ++i) {
-        const bool startsNumber = (numberChar(data[i]) || data[i] == '-' || data[i] == '+') &&
-                                  !numberChar(data[i - 1]) && data[i - 1] != 'e' && data[i - 1] != 'E';
-        if (startsNumber && ParsesAsPath(data.substr(0, i))) cut = i;
+    for (size_t i = commands[good] + 2; i <= stop; ++i) {
+        const bool endsNumber = numberChar(data[i - 1]) && (i == data.size() || !numberChar(data[i]));
+        if (endsNumber && ParsesAsPath(data.substr(0, i))) cut = i;
     }
     if (cut == 0) return {};
     return PathDataOutlines(data.substr(0, cut));

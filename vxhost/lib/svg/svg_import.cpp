@@ -11,6 +11,7 @@
 #include <2geom/transforms.h>
 #include <pugixml.hpp>
 
+#include "core/input_file.h"
 #include "document/path_bounds.h"
 #include "svg/css_style_sheet.h"
 #include "svg/svg_error.h"
@@ -703,13 +704,11 @@ ImportedSvg ImportSvgText(const std::string &text, const std::string &fileName, 
     return Importer(ReadSvgText(text, fileName), fileName, document).Run();
 }
 
-ImportedSvg ImportSvgFile(const std::string &path, Document &document) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SvgError({path, 0, {}, {}, {}, std::string("cannot be read: ") + std::strerror(errno)});
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw SvgError({path, 0, {}, {}, {}, "reading it failed"});
-    return ImportSvgText(buffer.str(), path, document);
+ImportedSvg ImportSvgFile(const std::string &path, Document &document, uint64_t inputLimit) {
+    const std::string name = path == "-" ? kStandardInputName : path;
+    std::string text, why;
+    if (!ReadInputFile(path, inputLimit, &text, &why, true)) throw SvgError({name, 0, {}, {}, {}, "cannot be read: " + why});
+    return ImportSvgText(text, name, document);
 }
 
 }  // namespace vx

@@ -5,29 +5,20 @@
 // each instance with its stored parameters.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/input_file.h"
+#include "document/canvas.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
 #include "svg/svg_source.h"
 
 namespace vx {
-
-// What the root <svg> says about the canvas, kept for export and rendering.
-struct SvgCanvas {
-    std::vector<std::pair<std::string, std::string>> rootAttributes;  // as written, in order
-    double width = 300, height = 150;  // in pixels, for rendering
-    bool hasViewBox = false;
-    double viewBox[4] = {0, 0, 0, 0};  // x, y, width, height
-    std::string preserveAspectRatio;   // empty: the default, xMidYMid meet
-    // Document points per root user unit: 1 px is 1 pt, and a root with a
-    // physical width or height and a viewBox maps its user units by that ratio.
-    double pointsPerUserUnit = 1;
-};
 
 // An element kept unchanged because the model cannot draw it.
 struct KeptElement {
@@ -68,7 +59,8 @@ constexpr int kMaxSvgNesting = 256;
 // not SVG, or nested too deep; a bad value makes its element opaque art with
 // a KeptElement problem instead. The art goes into document's drawing, after
 // what it already holds. Compressed (.svgz) data is inflated.
-ImportedSvg ImportSvgFile(const std::string &path, Document &document);
+// path "-" reads standard input; a file or stream beyond inputLimit bytes is refused.
+ImportedSvg ImportSvgFile(const std::string &path, Document &document, uint64_t inputLimit = kDefaultInputLimit);
 ImportedSvg ImportSvgText(const std::string &text, const std::string &fileName, Document &document);
 
 }  // namespace vx

@@ -1,4 +1,4 @@
-#include "svg/convert_job.h"
+#include "app/convert_job.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,11 @@
 #include <map>
 #include <set>
 
+#include "core/atomic_file.h"
+#include "core/fault_spec.h"
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "dialog/user_script.h"
 #include "document/dictionary_store.h"
@@ -17,8 +20,8 @@
 #include "document/live_effect_instances.h"
 #include "loader/plugin_session.h"
 #include "render/document_renderer.h"
-#include "suites/plugin_records.h"
 #include "suites/preference_store.h"
+#include "suites/suite_catalog.h"
 #include "svg/svg_error.h"
 #include "svg/svg_export.h"
 #include "svg/svg_import.h"
@@ -38,10 +41,13 @@ struct Target {
 class ConvertRun {
 public:
     ConvertRun(const ConvertOptions &o, std::ostream &out, std::ostream &err)
-        : o_(o), out_(out), err_(err), session_(host_) {}
+        : o_(o), out_(out), err_(err), session_(host_) {
+        OfferAllSuites(host_);
+    }
 
     int Run() {
         if (o_.trace) host_.journal().SetEcho(&err_);
+        for (const FaultRule &rule : o_.faults) host_.faults().AddRule(rule);
         std::string error;
         if (!o_.viaDialog.empty()) {
             if (!dialog::LoadUserScript(o_.viaDialog, &script_, &error)) return Fail(error);
@@ -57,10 +63,14 @@ public:
             err_ << "vxhost: " << o_.module << ": Shutdown answered " << CodeText(down) << "\n";
             status = 2;
         }
+        if (!o_.faults.empty())
+            for (const std::string &line : UnfiredFaults(host_.faults())) err_ << "vxhost: note: " << line << "\n";
         return status;
     }
 
 private:
+    std::string InputName() const { return o_.input == "-" ? kStandardInputName : o_.input; }
+
     int Fail(const std::string &message) {
         err_ << "vxhost: " << message << "\n";
         return 1;
@@ -87,11 +97,11 @@ private:
         for (const std::string &id : wanted) {
             auto it = svg.byName.find(id);
             if (it == svg.byName.end()) {
-                Fail(o_.input + ": no object has the id \"" + id + "\"");
+                Fail(InputName() + ": no object has the id \"" + id + "\"");
                 return false;
             }
             if (!chosen.insert(it->second).second) {
-                Fail(o_.input + ": the id \"" + id + "\" is named twice");
+                Fail(InputName() + ": the id \"" + id + "\" is named twice");
                 return false;
             }
         }
@@ -99,7 +109,7 @@ private:
         for (VxArtRef art : chosen)
             for (VxArtRef up = doc.FindArt(art)->parent; up; up = doc.FindArt(up)->parent)
                 if (chosen.count(up) || stored.count(up)) {
-                    Fail(o_.input + ": \"" + doc.FindArt(art)->name + "\" lies inside \"" + doc.FindArt(up)->name +
+                    Fail(InputName() + ": \"" + doc.FindArt(art)->name + "\" lies inside \"" + doc.FindArt(up)->name +
                          "\", which carries the effect already; choose one of them");
                     return false;
                 }
@@ -111,7 +121,7 @@ private:
                 holdsInstance.emplace(up, art);
         for (VxArtRef art : chosen)
             if (auto held = holdsInstance.find(art); held != holdsInstance.end()) {
-                Fail(o_.input + ": \"" + doc.FindArt(art)->name + "\" holds \"" + doc.FindArt(held->second)->name +
+                Fail(InputName() + ": \"" + doc.FindArt(art)->name + "\" holds \"" + doc.FindArt(held->second)->name +
                      "\", which carries the effect already; choose one of them");
                 return false;
             }
@@ -196,7 +206,7 @@ private:
         Document &doc = host_.Get<Document>();
         ImportedSvg svg;
         try {
-            svg = ImportSvgFile(o_.input, doc);
+            svg = ImportSvgFile(o_.input, doc, o_.inputLimit);
         } catch (const SvgError &e) {
             return Fail(e.what());
         }
@@ -204,12 +214,12 @@ private:
             if (!kept.problem.empty())
                 err_ << "vxhost: warning: " << kept.problem << "; the element is kept unchanged\n";
             else
-                err_ << o_.input << ":" << kept.line << ": " << kept.element << " kept unchanged (" << kept.reason << ")\n";
+                err_ << InputName() << ":" << kept.line << ": " << kept.element << " kept unchanged (" << kept.reason << ")\n";
         }
         for (const std::string &warning : svg.warnings) err_ << "vxhost: warning: " << warning << "\n";
         for (const ImportedInstance &instance : svg.instances)
             if (instance.effectName != effectName)
-                return Fail(o_.input + ":" + std::to_string(instance.line) + ": the object \"" +
+                return Fail(InputName() + ":" + std::to_string(instance.line) + ": the object \"" +
                             doc.FindArt(instance.art)->name + "\" carries the effect \"" + instance.effectName +
                             "\", but the module registered \"" + effectName + "\"");
 
@@ -223,7 +233,7 @@ private:
             uint32_t id = 0;
             Status attached = instances.Attach(target.art, effectRef, &id);
             if (!attached.ok())
-                return Fail(o_.input + ": cannot attach the effect to \"" + doc.FindArt(target.art)->name + "\": " +
+                return Fail(InputName() + ": cannot attach the effect to \"" + doc.FindArt(target.art)->name + "\": " +
                             attached.problem);
             WriteParameters(*instances.Find(id), target);
             ids.push_back(id);
