@@ -346,7 +346,8 @@ TEST_P(ImportBadValues, KeepTheElementWithAWarning) {
     Imported imported;
     ImportInto(imported, c.text + "", "bad.svg");
     std::string problems;
-    for (const KeptElement &kept : imported.svg.kept) problems += kept.problem + "\n";
+    for (const KeptElement &kept : imported.svg.kept)
+        if (kept.problem) problems += kept.problem->Text() + "\n";
     for (const std::string &warning : imported.svg.warnings) problems += warning + "\n";
     for (const std::string &m : c.mentions) EXPECT_NE(problems.find(m), std::string::npos) << c.label << ": " << problems;
     EXPECT_TRUE(imported.svg.byName.count("ok")) << c.label << ": the good element is read";

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "cli_options.h"
+#include "core/float_range.h"
 #include "core/input_file.h"
 #include "document/length_units.h"
 
@@ -31,6 +33,18 @@ constexpr const char *kLengthHelp = "; a bare number is points (72 per inch), or
 
 }  // namespace
 
+// CLI11 reads a float through a long double; a number beyond a float's range would become an
+// infinity (undefined behaviour in C++), so the text is checked first.
+const CLI::Validator FitsFloat(
+    [](std::string &text) -> std::string {
+        char *end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || vx::FitsFloat(value)) return std::string();
+        const bool infinite = std::isnan(value) || (std::isinf(value) && vx::WrittenAsInfinity(text));
+        return "\"" + text + "\" is " + (infinite ? "not a finite number" : vx::kBeyondFloatRange);
+    },
+    "");
+
 void AddParameterOptions(CLI::App &c, vx::ConvertOptions &o, ParameterTexts &t) {
     c.add_option("--shape", t.shape, "Outline to build: rectangle, rounded or ellipse (stored as \"Shape\" 0, 1, 2; "
                                      "default rectangle for objects that carry no effect yet)")
@@ -43,13 +57,17 @@ void AddParameterOptions(CLI::App &c, vx::ConvertOptions &o, ParameterTexts &t) 
                              "\"Absolute\" 0") +
                      kLengthHelp)
         ->type_name("EW,EH");
-    c.add_option("--mix", o.mix, "\"Absolute\" between 0 (relative) and 1 (absolute); in between blends the two sizes");
+    c.add_option("--mix", o.mix, "\"Absolute\" between 0 (relative) and 1 (absolute); in between blends the two sizes")
+        ->check(FitsFloat);
     c.add_option("--radius", t.radius, std::string("Corner radius of rounded rectangles (\"CornerRadius\")") + kLengthHelp)
         ->type_name("R");
 }
 
 void AddOutputOptions(CLI::App &c, vx::ConvertOptions &o) {
-    c.add_option("-o,--output", o.output, "SVG to write (through a temporary file; nothing is left on failure)")->required();
+    c.add_option("-o,--output", o.output,
+                 "SVG to write; - is standard output. Every output must be a file of its own, neither the input nor "
+                 "the module; all are made first and put in place together (see Outputs below)")
+        ->required();
     c.add_option("--json", o.json, "Also write the report: per object its code, input bounds, parameters and result");
     c.add_option("--png", o.png, "Also draw the result with cairo into this PNG");
     c.add_flag("--flatten", o.flatten, "Write only the results, without the parameters and source copies that let a "

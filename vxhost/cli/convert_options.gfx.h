@@ -15,6 +15,9 @@ struct ParameterTexts {
     std::string shape, absolute, relative, radius, inputLimit;
 };
 
+// Refuses a number that a float cannot hold; for options CLI11 reads into a float.
+extern const CLI::Validator FitsFloat;
+
 void AddParameterOptions(CLI::App &command, vx::ConvertOptions &options, ParameterTexts &texts);
 // --input-limit, and --fault through the options every module-running command shares.
 void AddInputOptions(CLI::App &command, ParameterTexts &texts);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/float_range.h"
 #include "document/length_units.h"
 #include "host/kiva_types.h"
 
@@ -15,7 +16,9 @@ float RoundToPrecision(double value, int32_t digits) {
     digits = std::clamp(digits, 0, NumericField::kMaxPrecision);
     double scale = std::pow(10.0, digits);
     double rounded = std::round(value * scale) / scale;
-    return std::isfinite(rounded) ? float(rounded) : float(value);
+    if (std::optional<float> near = ToFloat(rounded)) return *near;
+    // Rounding a number at the edge of the float range can step past it.
+    return static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
 }
 
 std::string FormatDecimal(double value, int32_t digits) {
@@ -92,7 +95,7 @@ bool NumericField::Parse(const std::string &text, float *value, std::string *pro
         }
         number *= found->points;
     }
-    if (!std::isfinite(float(number))) {
+    if (!FitsFloat(number)) {
         *problem = "'" + text + "' is too large for a field";
         return false;
     }

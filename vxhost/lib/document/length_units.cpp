@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/float_range.h"
+
 namespace vx {
 
 namespace {
@@ -64,7 +66,7 @@ bool ParseLength(const std::string &text, double *points, std::string *problem) 
         }
         value *= found->points;
     }
-    if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) {
+    if (!FitsFloat(value)) {
         *problem = "\"" + text + "\" is too large for a length";
         return false;
     }

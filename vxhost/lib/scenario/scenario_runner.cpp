@@ -28,6 +28,10 @@ bool ReadScenario(const std::string &path, nlohmann::json *root, std::string *er
     } catch (const nlohmann::json::parse_error &e) {
         *error = path + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
         return false;
+    } catch (const nlohmann::json::exception &e) {
+        // Well-formed JSON that nlohmann still refuses: a number beyond a double's range ("1e400").
+        *error = path + ": holds a number beyond any range: " + e.what();
+        return false;
     }
     if (!root->is_object()) {
         *error = path + ": the scenario must be a JSON object with a \"steps\" list";

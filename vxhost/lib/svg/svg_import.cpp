@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -11,7 +12,9 @@
 #include <2geom/transforms.h>
 #include <pugixml.hpp>
 
+#include "core/float_range.h"
 #include "core/input_file.h"
+#include "core/utf8.h"
 #include "document/path_bounds.h"
 #include "svg/css_style_sheet.h"
 #include "svg/svg_error.h"
@@ -41,12 +44,23 @@ public:
         const std::string &parsed = source_->text.Parsed();
         pugi::xml_document &xml = source_->xml;
         pugi::xml_parse_result result =
-            xml.load_buffer(parsed.data(), parsed.size(), pugi::parse_default | pugi::parse_comments, pugi::encoding_utf8);
+            xml.load_buffer(parsed.data(), parsed.size(), pugi::parse_default | pugi::parse_comments);
         if (!result) {
             SvgProblem problem{file_, LineAt(size_t(result.offset)), {}, {}, {},
                                std::string("the XML is malformed: ") + result.description()};
             throw SvgError(problem);
         }
+        // pugixml keeps the bytes of a UTF-8 file as they are; XML makes a bad sequence a fatal error,
+        // and every output (SVG, the JSON report) would carry it on.
+        if (result.encoding == pugi::encoding_utf8)
+            if (const size_t bad = FirstInvalidUtf8(parsed); bad != std::string::npos) {
+                char what[96];
+                std::snprintf(what, sizeof what, "the file is not valid UTF-8: byte 0x%02X at offset %zu",
+                              unsigned(static_cast<unsigned char>(parsed[bad])), bad);
+                throw SvgError({file_, LineAt(bad), {}, {}, {},
+                                std::string(what) + "; save it as UTF-8 or declare its encoding"});
+            }
+        utf8_ = result.encoding == pugi::encoding_utf8;
         pugi::xml_node root = xml.document_element();
         if (std::strcmp(root.name(), "svg") != 0)
             throw SvgError({file_, Line(root), Describe(root), {}, {},
@@ -94,6 +108,7 @@ private:
     // The offset of an element's '<' in the file's own text; kNoOffset when
     // it came from an entity's expansion.
     size_t Begin(pugi::xml_node node) const {
+        if (!utf8_) return kNoOffset;  // the parser's offsets are into its UTF-8 conversion
         ptrdiff_t offset = node.offset_debug();
         if (offset <= 0) return kNoOffset;
         size_t original = source_->text.ToOriginal(size_t(offset) - 1);
@@ -342,7 +357,7 @@ private:
             ImportElement(node, group, parentStyle, ctm, inSource);
         } catch (const SvgError &e) {
             fontSize_ = fontSize;
-            Keep(node, group, parentStyle, ctm, "a bad value", std::nullopt, e.what());
+            Keep(node, group, parentStyle, ctm, "a bad value", std::nullopt, e.problem());
         }
         fontSize_ = fontSize;
     }
@@ -383,10 +398,16 @@ private:
         }
         std::vector<CubicOutline> outlines;
         ShapeOutlines(node, name, &outlines);
+        const Geom::Affine toDocument = transform * toPoints_;
+        if (!OutlinesFitFloat(outlines, toDocument))
+            Fail(node, node.attribute("transform") ? "transform" : nullptr,
+                 std::string("lies, once transformed, ") + kBeyondFloatRange);
 
         // Stroke widths scale with the transform; a non-uniform scale takes its geometric mean.
-        const Geom::Affine toDocument = transform * toPoints_;
         const double strokeScale = std::sqrt(std::fabs(toDocument.det()));
+        if (!FitsFloat(style.strokeWidth * strokeScale))
+            Fail(node, node.attribute("stroke-width") ? "stroke-width" : nullptr,
+                 std::string("has a stroke width that is, once transformed, ") + kBeyondFloatRange);
         const bool drawsMarkers = name == "path" || name == "line" || name == "polyline" || name == "polygon";
         VxArtStyleRef artStyle = 0;
         const bool extras = !style.paintExtras.empty() &&
@@ -450,11 +471,14 @@ private:
             if (hasRy && !hasRx) rx = ry;
             rx = std::min(rx, w / 2);
             ry = std::min(ry, h / 2);
+            if (!FitsFloat(x + w)) Fail(node, "width", std::string("puts the right edge x + width ") + kBeyondFloatRange);
+            if (!FitsFloat(y + h)) Fail(node, "height", std::string("puts the bottom edge y + height ") + kBeyondFloatRange);
             if (w > 0 && h > 0) outlines->push_back(RectOutline(x, y, w, h, rx, ry));
             return;
         }
         if (name == "circle") {
             double cx = Length(node, "cx", 0, X), cy = Length(node, "cy", 0, Y), r = NonNegative(node, "r", 0, Axis::Diagonal);
+            RadiusFits(node, "r", cx, cy, r);
             if (r > 0) outlines->push_back(EllipseOutline(cx, cy, r, r));
             return;
         }
@@ -465,6 +489,8 @@ private:
             double rx = hasRx ? NonNegative(node, "rx", 0, X) : 0, ry = hasRy ? NonNegative(node, "ry", 0, Y) : 0;
             if (hasRx && !hasRy) ry = rx;
             if (hasRy && !hasRx) rx = ry;
+            RadiusFits(node, "rx", cx, 0, rx);
+            RadiusFits(node, "ry", 0, cy, ry);
             if (rx > 0 && ry > 0) outlines->push_back(EllipseOutline(cx, cy, rx, ry));
             return;
         }
@@ -478,6 +504,7 @@ private:
             std::string error;
             std::vector<double> c = ParseNumberListUpToError(node.attribute("points").value(), &error);
             if (error.empty() && c.size() % 2) error = "holds an odd count of numbers; points come in x,y pairs";
+            if (error.find(kBeyondFloatRange) != std::string::npos) Fail(node, "points", error);
             if (c.size() % 2) c.pop_back();
             if (!error.empty()) Warn(node, "points", error + "; drawn up to the error");
             if (c.size() >= 4) outlines->push_back(PolylineOutline(c, name == "polygon"));
@@ -485,6 +512,7 @@ private:
         }
         std::string error;
         *outlines = PathDataOutlinesUpToError(node.attribute("d").value(), &error);
+        if (error.find(kBeyondFloatRange) != std::string::npos) Fail(node, "d", error);
         if (!error.empty()) Warn(node, "d", error + "; drawn up to the error");
     }
 
@@ -492,6 +520,12 @@ private:
         if (scratchDepth_ > 0) return;
         result_.warnings.push_back(
             SvgProblem{file_, Line(node), Describe(node), attribute, node.attribute(attribute).value(), message}.Text());
+    }
+
+    // The extreme points of a circle or ellipse must be floats too.
+    void RadiusFits(pugi::xml_node node, const char *attribute, double cx, double cy, double r) const {
+        if (!FitsFloat(std::fabs(cx) + r) || !FitsFloat(std::fabs(cy) + r))
+            Fail(node, attribute, std::string("reaches from the centre ") + kBeyondFloatRange);
     }
 
     // Images have a known box, which the effect can measure.
@@ -504,8 +538,10 @@ private:
             double w = ParseLength(node.attribute("width").as_string("0"));
             double h = ParseLength(node.attribute("height").as_string("0"));
             if (w <= 0 || h <= 0) return std::nullopt;
+            const CubicOutline box = RectOutline(x, y, w, h, 0, 0);
+            if (!OutlinesFitFloat({box}, transform * toPoints_)) return std::nullopt;
             Extent extent;
-            extent.Add(PathExtent(OutlineAnchors(RectOutline(x, y, w, h, 0, 0), transform * toPoints_), true));
+            extent.Add(PathExtent(OutlineAnchors(box, transform * toPoints_), true));
             return extent;
         } catch (const std::runtime_error &) {
             return std::nullopt;  // kept unchanged anyway; it just has no measurable extent
@@ -531,7 +567,7 @@ private:
         return extent;
     }
 
-    void AddKept(pugi::xml_node node, const std::string &reason, const std::string &problem = {}) {
+    void AddKept(pugi::xml_node node, const std::string &reason, const std::optional<SvgProblem> &problem = {}) {
         if (scratchDepth_ == 0) result_.kept.push_back({Line(node), Describe(node), reason, problem});
     }
 
@@ -539,7 +575,7 @@ private:
     // or inherited properties were flattened into the model, a wrapper group
     // carries them so that the element looks the same on export.
     void Keep(pugi::xml_node node, VxArtRef group, const SvgStyle &parentStyle, const Geom::Affine &ctm,
-              const std::string &reason, std::optional<Extent> extent, const std::string &problem = {}) {
+              const std::string &reason, std::optional<Extent> extent, const std::optional<SvgProblem> &problem = {}) {
         AddKept(node, reason, problem);
         pugi::xml_document holder;
         pugi::xml_node top = holder;
@@ -689,6 +725,7 @@ private:
     CssStyleSheet sheet_;
     double viewport_[2] = {300, 150};  // what % lengths are measured against
     double fontSize_ = 12;             // of the element being read, for em and ex
+    bool utf8_ = true;                 // offsets map to the file's bytes (not for other encodings)
     Geom::Affine toPoints_ = Geom::identity();
     std::string prefix_;  // "formix:" when the file binds vxhost's namespace
     std::set<std::string> taken_;

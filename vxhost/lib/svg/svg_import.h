@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "document/canvas.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
+#include "svg/svg_error.h"
 #include "svg/svg_source.h"
 
 namespace vx {
@@ -27,7 +29,7 @@ struct KeptElement {
     std::string reason;
     // Set when a bad value made the element opaque: file, line, element,
     // attribute and what is wrong, for a warning.
-    std::string problem;
+    std::optional<SvgProblem> problem;
 };
 
 using DictionaryEntries = std::vector<std::pair<std::string, DictionaryValue>>;
