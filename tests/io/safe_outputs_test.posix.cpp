@@ -96,6 +96,26 @@ TEST(SafeOutputs, DialogPictureIsCheckedAndWrittenTheSameWay) {
     EXPECT_NE(toStdout.err.find("dialog closed with item"), std::string::npos) << toStdout.err;
 }
 
+TEST(SafeOutputs, ValidateReportsAreCheckedBeforeAnyCheckRuns) {
+    ScratchFolder scratch;
+    const std::string moduleBefore = ReadWhole(kModule);
+    const std::pair<std::vector<std::string>, const char *> cases[] = {
+        {{"--json", kModule}, "the JSON report would overwrite the module"},
+        {{"--json", scratch / "v.json", "--junit", scratch / "./v.json"}, "the JUnit report would go to the same file as the JSON report"},
+        {{"--junit", scratch / "nodir/v.xml"}, "nodir/v.xml: the folder"},
+    };
+    for (const auto &[options, expect] : cases) {
+        std::vector<std::string> args = {"validate", kModule, "--only", "start_stop"};
+        args.insert(args.end(), options.begin(), options.end());
+        const ChildRun run = RunVxhost(args, scratch.path() / "run");
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(expect), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << "no check may run";
+        EXPECT_FALSE(fs::exists(scratch / "v.json"));
+    }
+    EXPECT_EQ(ReadWhole(kModule), moduleBefore);
+}
+
 // A drawing big enough that writing its outputs takes a while.
 std::string ManyRectangles(int count) {
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"2000\">\n";
