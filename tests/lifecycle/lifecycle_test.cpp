@@ -148,7 +148,7 @@ struct RefusedCallCase {
     const char *operation;
     uint32_t nth;
     VxErr code;
-    size_t menuItemsLeft;
+    size_t menuItemsAdded;  // before the refusal
     const char *alert;  // empty: none
 };
 
@@ -159,10 +159,17 @@ TEST_P(RegistrationRefused, EndsTheStartWithTheHostsCodeAndLeavesTheSuitesHeld) 
     host.faults().AddRule({c.suite, c.operation, FaultRule::Mode::Nth, c.nth, c.code});
     EXPECT_EQ(session.Startup(), c.code);
     EXPECT_EQ(session.Globals(), nullptr);
-    EXPECT_EQ(records.menuItemOrder.size(), c.menuItemsLeft);
-    if (c.menuItemsLeft) {
-        EXPECT_EQ(records.menuItems.Get(records.menuItemOrder[0])->itemName, "Rectangle");
+    std::vector<std::string> added;
+    for (const JournalEntry &entry : host.journal().Entries())
+        if (entry.operation == "AddEffectMenuItem" && entry.result == 0) added.push_back(entry.arguments);
+    EXPECT_EQ(added.size(), c.menuItemsAdded);
+    if (c.menuItemsAdded) {
+        EXPECT_NE(added[0].find("\"Rectangle\""), std::string::npos) << added[0];
     }
+    // A module that failed to start has forgotten its registrations, and so has the host.
+    EXPECT_TRUE(records.menuItemOrder.empty());
+    EXPECT_EQ(records.liveEffects.Live(), 0u);
+    EXPECT_EQ(records.notifiers.Live(), 0u);
 
     // The object and its default record are freed; the suite set stays, suites and all.
     RetainedReport retained = host.RetainedAtShutdown();

@@ -89,7 +89,11 @@ public:
     // The answer of RuntimeFlag: whether plug-in menu items for live effects are shown.
     bool runtimeFlag = true;
 
-    // Notifiers registered with that type, in registration order (notifiers are never removed).
+    // Forgets what plugin registered (notifiers, live effects and their menu items), as the
+    // module's own state does when it stops: after Shutdown, or a Startup that failed.
+    void ForgetRegistrations(VxPluginRef plugin);
+
+    // Notifiers registered with that type, in registration order.
     std::vector<VxRef> NotifiersOfType(const std::string &type) const;
     // The group made for a title, or 0.
     VxRef GroupOfTitle(const std::string &title) const;
