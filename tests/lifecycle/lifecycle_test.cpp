@@ -348,9 +348,11 @@ TEST_F(Running, ARefusedContextIsStillLeftOnceAndTheHostSaysSo) {
     host.journal().Clear();
     EXPECT_EQ(session.Notify(kVxApplicationStartedNotifier), 0);
     EXPECT_EQ(host.journal().Count(kVxContextSuite, "LeaveAppContext"), 1u);
-    // The module leaves the context value it never got; strict checking reports that.
-    ASSERT_EQ(Problems().size(), 1u);
-    EXPECT_NE(Problems()[0].find("null context reference"), std::string::npos) << Problems()[0];
+    // The module leaves the null context the refused enter left it, as it must; the host
+    // answers that leave as a real host does, and it is no misuse.
+    EXPECT_TRUE(Problems().empty()) << testing::PrintToString(Problems());
+    EXPECT_EQ(Calls(kVxContextSuite, "LeaveAppContext"),
+              (std::vector<std::string>{"VX Context Suite.LeaveAppContext(context=null) -> 0"}));
     EXPECT_TRUE(records.alerts.empty());
 }
 

@@ -80,6 +80,9 @@ public:
     HandleTable<ContextRecord> contexts{RefKind::Context};
     // Entered application contexts, innermost last; a leave must take the innermost.
     std::vector<VxRef> contextStack;
+    // EnterAppContext calls that failed, each leaving its caller the null context, whose
+    // leave (with that null context) has not come yet. The module leaves in any case.
+    int failedContextEnters = 0;
     std::vector<AlertRecord> alerts;
     std::vector<AboutBoxRecord> aboutBoxes;
     HandleTable<LiveEffectRecord> liveEffects{RefKind::LiveEffect};
