@@ -60,7 +60,8 @@ TEST(SafeOutputs, StandardOutputAndLinksAreWrittenThrough) {
     ScratchFolder scratch;
     const ChildRun toStdout = RunVxhost({"convert", kModule, kDrawing, "-o", "-"}, scratch.path() / "run");
     ASSERT_EQ(toStdout.status, 0) << toStdout.err;
-    EXPECT_EQ(toStdout.out.rfind("<svg", 0), 0u) << toStdout.out.substr(0, 80);
+    // The drawing is edited in place: it starts as the input does, XML declaration and all.
+    EXPECT_EQ(toStdout.out.substr(0, 60), ReadWhole(kDrawing).substr(0, 60));
     EXPECT_NE(toStdout.err.find("wrote standard output"), std::string::npos) << toStdout.err;
 
     // /dev/stdout is the descriptor, whatever it leads to (here the file capturing it).
