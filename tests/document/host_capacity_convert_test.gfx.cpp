@@ -38,7 +38,7 @@ TEST(ConvertOnAFullDocument, SaysOnceThatTheHostRanOutAndWritesNothing) {
     std::ostringstream out, err;
     EXPECT_EQ(vx::RunConvert(o, out, err), 1);
     const std::string messages = err.str();
-    EXPECT_EQ(Occurrences(messages, "vxhost: "), 1u) << messages;
+    EXPECT_EQ(Occurrences(messages, "\n"), 1u) << messages;
     EXPECT_EQ(Occurrences(messages, "the host ran out at \""), 1u) << messages;
     EXPECT_NE(messages.find("the host has no more art references: all 16 are in use; nothing was written"),
               std::string::npos)
