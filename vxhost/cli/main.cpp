@@ -12,6 +12,7 @@ void AddDialogCommand(CLI::App &app);
 #ifdef VXHOST_HAVE_GRAPHICS
 void AddConvertCommand(CLI::App &app);
 void AddBlendCommand(CLI::App &app);
+void AddStudioCommand(CLI::App &app);
 #endif
 
 namespace vxcli {
@@ -71,6 +72,7 @@ int main(int argc, char **argv) {
 #ifdef VXHOST_HAVE_GRAPHICS
     AddConvertCommand(app);
     AddBlendCommand(app);
+    AddStudioCommand(app);
 #endif
 
     // A command ends with a nonzero status by throwing CLI::RuntimeError(status).
