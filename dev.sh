@@ -1,10 +1,36 @@
 #!/usr/bin/env bash
-# Formix developer entry point. Run as root on a fresh Debian machine:
-#   ./dev.sh demo   install what is missing, build, convert a bundled drawing
-#   ./dev.sh test   install what is missing, build every preset, run every test
+# Formix developer entry point. Run as root on a fresh Debian machine.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
+
+usage() {
+  cat <<'EOT'
+Usage: ./dev.sh [--jobs N] COMMAND [ARGS]
+
+Commands (each installs the Debian packages it needs first):
+  demo             build the native preset, convert a bundled drawing, say where the output is
+  test             build every preset (native, ASan/UBSan, Windows i686) and run every test
+  build [PRESET]   build one preset (native, asan, windows, bench); default native
+  package          build the Debian package and the Windows zip into build/package/
+  help, --help     print this text
+
+Options:
+  --jobs N, -j N   parallel build and test jobs (default: the number of cores, here JOBS)
+EOT
+}
+
+JOBS=$(nproc)
+while (($#)); do
+  case $1 in
+    -j|--jobs) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || { echo "dev.sh: --jobs takes a positive whole number" >&2; exit 2; }
+               JOBS=$2; shift 2 ;;
+    -j*) JOBS=${1#-j}; shift ;;
+    --jobs=*) JOBS=${1#--jobs=}; shift ;;
+    *) break ;;
+  esac
+done
+[[ $JOBS =~ ^[1-9][0-9]*$ ]] || { echo "dev.sh: --jobs takes a positive whole number" >&2; exit 2; }
 
 NATIVE_PACKAGES=(build-essential cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
@@ -13,7 +39,12 @@ NATIVE_PACKAGES=(build-essential cmake ninja-build pkg-config
   binutils-mingw-w64-i686)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
 
-log() { printf '\033[1m== %s\033[0m\n' "$*"; }
+# Bold headings on a terminal only, so logs stay plain text.
+if [[ -t 1 ]]; then
+  log() { printf '\033[1m== %s\033[0m\n' "$*"; }
+else
+  log() { printf '== %s\n' "$*"; }
+fi
 
 missing_packages() {
   local p
@@ -38,7 +69,7 @@ build() {
   local preset=$1
   log "building preset $preset"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --parallel "$(nproc)"
+  cmake --build --preset "$preset" --parallel "$JOBS"
 }
 
 wine_prefix() {
@@ -82,20 +113,70 @@ cmd_demo() {
   ls -1 "$out" | sed 's/^/  /'
 }
 
+package_preset() {
+  local preset=$1
+  log "packaging preset $preset"
+  rm -rf "$ROOT/build/$preset/package"
+  (cd "$ROOT/build/$preset" && cpack >/dev/null)
+  mkdir -p "$ROOT/build/package"
+  cp "$ROOT/build/$preset"/package/*.{deb,zip} "$ROOT/build/package/" 2>/dev/null || true
+}
+
+# What a user on a fresh machine does with the packages: unpack them into a
+# folder of their own and run the installed vxhost on the module by name.
+check_packages() {
+  local deb zip root
+  deb=$(ls "$ROOT"/build/native/package/*.deb)
+  root=$(mktemp -d "${TMPDIR:-/tmp}/vxhost-deb-XXXXXX")
+  log "checking $(basename "$deb") (unpacked into $root)"
+  dpkg-deb -x "$deb" "$root"
+  dpkg-deb -f "$deb" Depends | grep -q libcairo2 || { echo "dev.sh: $deb declares no dependencies" >&2; return 1; }
+  (cd "$root" && "$root/usr/bin/vxhost" info formix.vxp | grep -q 'Norvale Formix')
+  [[ -f $root/usr/share/man/man1/vxhost-convert.1 && -f $root/usr/share/bash-completion/completions/vxhost ]]
+  rm -rf "$root"
+  if [[ -d $ROOT/build/windows/package ]]; then
+    zip=$(ls "$ROOT"/build/windows/package/*.zip)
+    root=$(mktemp -d "${TMPDIR:-/tmp}/vxhost-zip-XXXXXX")
+    log "checking $(basename "$zip") under wine (unpacked into $root)"
+    (cd "$root" && cmake -E tar xf "$zip")
+    wine_prefix
+    (cd "$root" && wine "$(ls -d "$root"/*/)vxhost.exe" info formix.vxp | grep -q 'Norvale Formix')
+    rm -rf "$root"
+  fi
+}
+
+cmd_package() {
+  install_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+  build native
+  package_preset native
+  build windows
+  package_preset windows
+  check_packages
+  log "packages in $ROOT/build/package:"
+  ls -1 "$ROOT/build/package" | sed 's/^/  /'
+  echo "Install the Debian package with: dpkg -i build/package/$(basename "$(ls "$ROOT"/build/package/*.deb)") (then: vxhost info formix.vxp)"
+}
+
 cmd_test() {
   install_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
   build native
-  ctest --preset native
+  ctest --preset native -j "$JOBS"
   build asan
-  ctest --preset asan
+  ctest --preset asan -j "$JOBS"
   build windows
   wine_prefix
-  ctest --preset windows
+  ctest --preset windows -j "$(( JOBS < 4 ? JOBS : 4 ))"
+  package_preset native
+  package_preset windows
+  check_packages
 }
 
 case "${1:-}" in
   demo) cmd_demo ;;
   test) cmd_test ;;
+  package) cmd_package ;;
   build) install_packages "${NATIVE_PACKAGES[@]}"; build "${2:-native}" ;;
-  *) sed -n '2,4p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  help|--help|-h) usage | sed "s/JOBS/$(nproc)/" ;;
+  "") usage | sed "s/JOBS/$(nproc)/" >&2; exit 2 ;;
+  *) echo "dev.sh: unknown command '$1'" >&2; usage | sed "s/JOBS/$(nproc)/" >&2; exit 2 ;;
 esac

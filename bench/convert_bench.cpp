@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "svg/convert_job.h"
+#include "app/convert_job.h"
 
 namespace {
 

@@ -14,12 +14,14 @@
 #include "host/all_suites.h"
 #include "host/message.h"
 #include "loader/plugin_session.h"
+#include "suites/suite_catalog.h"
 
 namespace {
 
 struct Bench {
     vx::Host host;
     vx::ModuleSession session{host};
+    Bench() { vx::OfferAllSuites(host); }
     VxRef parameters = 0, instanceInfo = 0;
     VxArtRef holder = 0;
     VxArtStyleRef style = 0;
@@ -105,7 +107,7 @@ void BM_GoLiveThroughMain(benchmark::State &state) {
         message.parameters = b.parameters;
         message.instanceInfo = b.instanceInfo;
         message.art = b.NewInput();
-        VxErr code = b.session.Send("VX Live Effect", "VX Live Effect Go Live", &message.d);
+        VxErr code = b.session.Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
         if (code != 0) return state.SkipWithError("Go Live failed");
         b.Tidy(message.art, ++i);
     }

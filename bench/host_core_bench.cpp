@@ -6,6 +6,7 @@
 #include "core/host.h"
 #include "core/host_call.h"
 #include "loader/plugin_session.h"
+#include "suites/suite_catalog.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ BENCHMARK(BM_BlockAllocateFree)->Arg(40)->Arg(4096);
 void BM_ModuleStartupShutdown(benchmark::State &state) {
     for (auto _ : state) {
         vx::Host host;
+        vx::OfferAllSuites(host);
         vx::ModuleSession session(host);
         std::string error;
         if (!session.Open(FORMIX_MODULE_PATH, &error)) {

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "core/host.h"
+#include "core/plugin_records.h"
 #include "document/document.h"
 #include "document/live_effect_instances.h"
 #include "loader/plugin_session.h"
-#include "suites/plugin_records.h"
+#include "suites/suite_catalog.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ void BM_AttachAndGoLive(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         vx::Host host;
+        vx::OfferAllSuites(host);
         vx::ModuleSession session(host);
         std::string error;
         if (!session.Open(FORMIX_MODULE_PATH, &error) || session.Startup() != 0) {

@@ -20,6 +20,3 @@ struct DispatchRows {
 
 // The rows in matching order: callers in table order, then that caller's selectors.
 DispatchRows DispatchTable() noexcept;
-
-constexpr const char *kNotifierCaller = "VX Notifier";
-constexpr const char *kNotifySelector = "VX Notify";

@@ -52,7 +52,7 @@ VxErr Run(const char *caller, const char *selector, void *message) {
     gBasicSuite = header->basic;
     Plugin *object = static_cast<Plugin *>(header->globals);
 
-    if (Equal(caller, kOrbInterfaceCaller) && Equal(selector, kStartupSelector)) {
+    if (Equal(caller, kVxCallerOrbInterface) && Equal(selector, kVxSelectorStartup)) {
         object = CreatePluginObject(header->plugin);
         if (object == nullptr) {
             ShowErrorAlert(header->plugin, kVxErrNoMemory);
@@ -65,7 +65,7 @@ VxErr Run(const char *caller, const char *selector, void *message) {
             ShowErrorAlert(header->plugin, code);
             return code;
         }
-    } else if (Equal(caller, kOrbInterfaceCaller) && Equal(selector, kShutdownSelector)) {
+    } else if (Equal(caller, kVxCallerOrbInterface) && Equal(selector, kVxSelectorShutdown)) {
         if (object == nullptr) return 0;
         const VxErr code = object->ShutdownPlugin(message);
         DestroyPluginObject(object);
@@ -77,7 +77,7 @@ VxErr Run(const char *caller, const char *selector, void *message) {
     if (object == nullptr) return 0;
 
     VxErr code;
-    if (Equal(caller, kOrbAccessCaller) && Equal(selector, kReloadSelector)) {
+    if (Equal(caller, kVxCallerOrbAccess) && Equal(selector, kVxSelectorReload)) {
         ReattachDispatch(object);
         code = object->ReloadPlugin(message);
     } else if (object->suites == nullptr) {

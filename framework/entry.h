@@ -4,12 +4,7 @@
 #pragma once
 
 #include "framework/plugin.h"
-
-constexpr const char *kOrbInterfaceCaller = "Orb Interface";
-constexpr const char *kOrbAccessCaller = "Orb Access";
-constexpr const char *kStartupSelector = "Startup";
-constexpr const char *kShutdownSelector = "Shutdown";
-constexpr const char *kReloadSelector = "Reload";
+#include "host/message.h"
 
 // What main answers for (caller, selector, message). Never throws.
 VxErr ModuleMain(const char *caller, const char *selector, void *message) noexcept;

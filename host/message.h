@@ -1,9 +1,16 @@
-/* Messages that the host passes to the module's entry point.
+/* Messages that the host passes to the module's entry point, and the
+ * caller/selector pairs that send them.
  *
  * Every message starts with VxMessageHeader. The fields after it depend on
  * the caller and selector. On 32-bit targets the layouts are exact and
  * checked below; on 64-bit builds pointer fields are pointer-sized and the
- * rest keeps its width and order. */
+ * rest keeps its width and order.
+ *
+ * Callers and selectors are zero-terminated 8-bit strings matched by exact
+ * equality. Both sides use the constants below, never their own literals:
+ * the spellings are the host's, including its "Woskspace". One selector
+ * text may serve several callers ("VX Go"); each caller has its own name
+ * for it. */
 #ifndef VX_MESSAGE_H
 #define VX_MESSAGE_H
 
@@ -20,14 +27,99 @@ typedef struct VxMessageHeader {
     struct VxBasicSuite *basic;        /* the host's basic suite */
 } VxMessageHeader;
 
-/* "VX Notifier" / any selector. */
+/* Pairs whose message is the header alone (as far as the module reads it). */
+#define kVxCallerOrbInterface "Orb Interface"
+#define kVxSelectorStartup "Startup"        /* the module creates its object */
+#define kVxSelectorShutdown "Shutdown"      /* the module destroys its object */
+#define kVxSelectorAbout "About"
+
+#define kVxCallerOrbAccess "Orb Access"
+#define kVxSelectorUnload "Unload"          /* the code is unmapped after the answer */
+#define kVxSelectorReload "Reload"          /* the first call into freshly mapped code */
+
+#define kVxCallerOrbCache "Orb Cache"
+#define kVxSelectorPurge "Plug-in Purge"
+
+#define kVxCallerOrbProperties "Orb Properties"
+#define kVxSelectorPropertiesAcquire "Acquire"
+#define kVxSelectorPropertiesRelease "Release"
+
+#define kVxCallerActionManager "Action Manager"
+#define kVxSelectorDoAction "Do Action"
+
+#define kVxCallerMenu "VX Menu"
+#define kVxSelectorMenuGo "VX Go"
+#define kVxSelectorMenuUpdate "VX Update"
+
+#define kVxCallerFilter "VX Filter"
+#define kVxSelectorFilterGetParameters "VX Get Parameters"
+#define kVxSelectorFilterGo "VX Go"
+
+#define kVxCallerPluginGroup "VX Plugin Group"
+#define kVxSelectorPluginGroupNotifyEdits "VX Notify Edits"
+#define kVxSelectorPluginGroupUpdate "VX Update"
+
+#define kVxCallerFileFormat "VX File Format"
+#define kVxSelectorFileFormatGetParameters "VX Get Parameters"
+#define kVxSelectorFileFormatGo "VX Go"
+#define kVxSelectorFileFormatCheck "VX Check"
+#define kVxSelectorFileFormatUpdate "VX Update VX140"
+#define kVxSelectorFileFormatDoAction "Do Action"
+
+#define kVxCallerTool "VX Tool"
+#define kVxSelectorToolEditOptions "VX Edit Options"
+#define kVxSelectorToolTrackCursor "VX Track Cursor"
+#define kVxSelectorToolMouseDown "VX Mouse Down"
+#define kVxSelectorToolMouseDrag "VX Mouse Drag"
+#define kVxSelectorToolMouseUp "VX Mouse Up"
+#define kVxSelectorToolSelect "VX Select"
+#define kVxSelectorToolDeselect "VX Deselect"
+#define kVxSelectorToolReselect "VX Reselect"
+#define kVxSelectorToolDecreaseDiameter "VX Decrease Diameter"
+#define kVxSelectorToolIncreaseDiameter "VX Increase Diameter"
+
+#define kVxCallerTimer "VX Timer"
+#define kVxSelectorTimerGo "VX Go"
+
+#define kVxCallerClipboard "VX Clipboard"
+#define kVxSelectorClipboardGo "VX Go"
+#define kVxSelectorClipboardCanCopy "VX Can Copy"
+#define kVxSelectorClipboardClone "VX Clone"
+#define kVxSelectorClipboardDispose "VX Dispose"
+
+#define kVxCallerWorkspaceManager "Workspace Manager"
+#define kVxSelectorWorkspaceWrite "Write Woskspace"
+#define kVxSelectorWorkspaceRestore "Restore Woskspace"
+#define kVxSelectorWorkspaceDefault "Default Woskspace"
+
+#define kVxCallerPaletteOrganizer "Palette organizer caller"
+#define kVxSelectorPaletteCreateSelector "Create palette selector"
+
+#define kVxCallerControlPalette "Control Palette"
+#define kVxSelectorControlPaletteCreateGroup "VX Control Palette Create ControlGroup"
+#define kVxSelectorControlPaletteGroupVisibility "VX Control Palette Group Visibility"
+#define kVxSelectorControlPaletteSubGroupVisibility "VX Control Palette SubGroup Visibility"
+#define kVxSelectorControlPaletteDoAction "VX Control Palette Do Action"
+
+/* Live-effect pairs without a message of their own below. */
+#define kVxCallerLiveEffect "VX Live Effect"
+#define kVxSelectorGetConversionParameters "VX Live Effect Get Conversion Parameters"
+#define kVxSelectorInputType "VX Live Effect Input Type"
+#define kVxSelectorConvertColorSpace "VX Live Effect Convert Color Space"
+#define kVxSelectorAdjustColors "VX Live Effect Adjust Colors"
+#define kVxSelectorHandleMerge "VX Live Effect Handle Merge"
+
+/* kVxCallerNotifier / any selector; the module answers kVxSelectorNotify. */
+#define kVxCallerNotifier "VX Notifier"
+#define kVxSelectorNotify "VX Notify"
 typedef struct VxNotifierMessage {
     VxMessageHeader d;
     VxNotifierRef notifier;            /* the registration this message belongs to */
     const char *type;                  /* zero-terminated notifier type name */
 } VxNotifierMessage;
 
-/* "VX Live Effect" / "VX Live Effect Go Live". */
+/* kVxCallerLiveEffect / kVxSelectorGoLive. */
+#define kVxSelectorGoLive "VX Live Effect Go Live"
 typedef struct VxGoLiveMessage {
     VxMessageHeader d;
     VxRef effect;                      /* the live effect; not used by the module */
@@ -36,7 +128,8 @@ typedef struct VxGoLiveMessage {
     VxRef art;                         /* in: the input artwork; out: its replacement */
 } VxGoLiveMessage;
 
-/* "VX Live Effect" / "VX Live Effect Edit Parameters". */
+/* kVxCallerLiveEffect / kVxSelectorEditParameters. */
+#define kVxSelectorEditParameters "VX Live Effect Edit Parameters"
 typedef struct VxEditParametersMessage {
     VxMessageHeader d;
     VxRef effect;                      /* not used by the module */
@@ -45,7 +138,8 @@ typedef struct VxEditParametersMessage {
     VxBool allowPreview;               /* nonzero when the host can preview this edit */
 } VxEditParametersMessage;
 
-/* "VX Live Effect" / "VX Live Effect Interpolate Parameters". */
+/* kVxCallerLiveEffect / kVxSelectorInterpolateParameters. */
+#define kVxSelectorInterpolateParameters "VX Live Effect Interpolate Parameters"
 typedef struct VxInterpolateParametersMessage {
     VxMessageHeader d;
     VxRef effect;                      /* not used by the module */
@@ -55,7 +149,8 @@ typedef struct VxInterpolateParametersMessage {
     float fraction;                    /* weight of the first record */
 } VxInterpolateParametersMessage;
 
-/* "VX Live Effect" / "VX Live Effect Scale Parameters". */
+/* kVxCallerLiveEffect / kVxSelectorScaleParameters. */
+#define kVxSelectorScaleParameters "VX Live Effect Scale Parameters"
 typedef struct VxScaleParametersMessage {
     VxMessageHeader d;
     VxRef effect;                      /* not used by the module */

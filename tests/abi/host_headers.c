@@ -3,4 +3,7 @@
  * too. Building this file is the check. */
 #include "host/all_suites.h"
 
-int vx_host_headers_compile_as_c(void) { return (int)sizeof(VxMessageHeader); }
+/* The protocol names are string literals a C module can build on. */
+static const char kGoLivePair[] = kVxCallerLiveEffect "/" kVxSelectorGoLive;
+
+int vx_host_headers_compile_as_c(void) { return (int)sizeof(VxMessageHeader) + (int)sizeof kGoLivePair; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/loaded_modules.h"
 #include "dialog/dialog_manager.h"
 #include "host/kiva_dialog_suite.h"
 #include "host/kiva_entry_suite.h"
@@ -18,7 +19,6 @@
 #include "host/kiva_list_suite.h"
 #include "host/kiva_notifier_suite.h"
 #include "host/kiva_tracker_suite.h"
-#include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
 #include "loader/res_file.h"
 #include "suites/suite_catalog.h"

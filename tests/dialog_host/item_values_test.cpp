@@ -199,7 +199,7 @@ TEST_F(ItemValues, ThePopupListsMenu16000InMenuOrder) {
 }
 
 TEST_F(ItemValues, AMenuTheModuleLacksIsAnError) {
-    EXPECT_EQ(list->LoadEntriesFromMenu(popupList, 999), vx::dialog::kDialogErrNoMenu);
+    EXPECT_EQ(list->LoadEntriesFromMenu(popupList, 999), vx::kDialogErrNoMenu);
     EXPECT_NE(Problems().back().problem.find("no menu 999"), std::string::npos);
     EXPECT_EQ(list->LoadEntriesFromMenu(check, 16000), vx::kHostErrWrongKind);
 }

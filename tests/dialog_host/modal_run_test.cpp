@@ -169,8 +169,8 @@ TEST_F(ModalRun, AMissingOrUnreadableLayoutIsAnErrorWithoutInit) {
         VxErr code;
         const char *problem;
     };
-    const Case cases[] = {{902, vx::dialog::kDialogErrNoLayout, "no dialog layout ('EXVW') 902"},
-                          {901, vx::dialog::kDialogErrBadLayout, "layout 901:3:1: expected ';' to end leaf 'button'"}};
+    const Case cases[] = {{902, vx::kDialogErrNoLayout, "no dialog layout ('EXVW') 902"},
+                          {901, vx::kDialogErrBadLayout, "layout 901:3:1: expected ';' to end leaf 'button'"}};
     for (const Case &c : cases) {
         recorder.calls.clear();
         EXPECT_EQ(dlg->RunModal(plugin, "test", c.layout, 0, Init, &recorder.object, 0), c.code);

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/loaded_modules.h"
 #include "dialog/dialog_manager.h"
 #include "framework/entry.h"
-#include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
 #include "loader/res_file.h"
 #include "suites/preference_store.h"
@@ -36,11 +36,11 @@ public:
         host.Get<vx::PreferenceStore>().SetReporter(nullptr);
         header.plugin = pluginRef;
         header.basic = host.basicSuite();
-        started = ModuleMain(kOrbInterfaceCaller, kStartupSelector, &header);
+        started = ModuleMain(kVxCallerOrbInterface, kVxSelectorStartup, &header);
         EXPECT_EQ(started, 0) << "the module did not start in-process";
     }
     ~InProcessModule() {
-        if (started == 0) ModuleMain(kOrbInterfaceCaller, kShutdownSelector, &header);
+        if (started == 0) ModuleMain(kVxCallerOrbInterface, kVxSelectorShutdown, &header);
     }
 
     vx::dialog::DialogManager &Dialogs() { return host.Get<vx::dialog::DialogManager>(); }

@@ -70,6 +70,8 @@ TEST_F(PreferenceFileTest, ValuesOfEveryTypeComeBackExactlyInANewSession) {
         EXPECT_EQ(store.Put("P", "zero", vx::PreferenceValue::Real(negativeZero)), 0);
     }
     EXPECT_FALSE(fs::exists(file_.string() + ".tmp")) << "the temporary file was left behind";
+    for (const auto &entry : fs::directory_iterator(file_.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << "left behind: " << entry.path();
     vx::Host host;
     vx::PreferenceStore &store = Bind(host);
     EXPECT_TRUE(store.Problems().empty());

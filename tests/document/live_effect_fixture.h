@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/plugin_records.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
 #include "document/live_effect_instances.h"
 #include "loader/plugin_session.h"
-#include "suites/plugin_records.h"
+#include "suites/suite_catalog.h"
 
 class LiveEffectTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        vx::OfferAllSuites(host);
         std::string error;
         ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;
         ASSERT_EQ(session.Startup(), 0);

@@ -141,7 +141,7 @@ private:
 // it offers the host's suites and stands for the module where the host needs one.
 class ModuleCoreTest : public ::testing::Test, public HostAccess {
 protected:
-    ModuleCoreTest() : HostAccess(host), session(host) {}
+    ModuleCoreTest() : HostAccess(host), session(host) { vx::OfferAllSuites(host); }
 
     void SetUp() override {
         gBasicSuite = host.basicSuite();
@@ -162,7 +162,7 @@ protected:
 // The built module, loaded and started through vxhost as the application would.
 class RealModuleTest : public ::testing::Test, public HostAccess {
 protected:
-    RealModuleTest() : HostAccess(host), session(host) {}
+    RealModuleTest() : HostAccess(host), session(host) { vx::OfferAllSuites(host); }
 
     void SetUp() override {
         std::string error;

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/loaded_modules.h"
+#include "core/plugin_records.h"
 #include "effect/formix_plugin.h"
 #include "framework/entry.h"
 #include "framework/error_reporting.h"
 #include "framework/module_memory.h"
 #include "framework/suite_tables.h"
-#include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
 #include "loader/res_file.h"
-#include "suites/plugin_records.h"
 #include "suites/suite_catalog.h"
 
 // Every module global back to its state at load.

@@ -6,12 +6,12 @@
 
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/loaded_modules.h"
+#include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "host/all_suites.h"
-#include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
 #include "suites/host_strings.h"
-#include "suites/plugin_records.h"
 #include "suites/suite_catalog.h"
 
 namespace vx {

@@ -10,8 +10,9 @@
 
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "loader/plugin_session.h"
-#include "suites/plugin_records.h"
+#include "suites/suite_catalog.h"
 
 namespace vx {
 
@@ -35,6 +36,7 @@ struct PaddedMessage {
 class ModuleSessionTest : public testing::Test {
 protected:
     void SetUp() override {
+        OfferAllSuites(host);
         std::string error;
         ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;
     }

@@ -12,6 +12,7 @@
 #include "loader/module_file.h"
 #include "loader/module_resources.h"
 #include "loader/plugin_session.h"
+#include "suites/suite_catalog.h"
 
 using namespace loader_test;
 namespace fs = std::filesystem;
@@ -71,6 +72,7 @@ TEST_P(ModuleSessionOpen, RefusesBeforeMappingCodeAndNamesTheFile) {
     const std::string path = dir.Write("broken.vxp", GetParam().make());
     vx::Host host;
     vx::ModuleSession session(host);
+    vx::OfferAllSuites(host);
     std::string error;
     EXPECT_FALSE(session.Open(path, &error));
     EXPECT_EQ(error.rfind(path, 0), 0u) << error;
@@ -110,6 +112,7 @@ TEST(ModuleSession, EachReloadMapsAFreshCopyElsewhereAndTheCopiesGoWithTheSessio
     {
         vx::Host host;
         vx::ModuleSession session(host);
+        vx::OfferAllSuites(host);
         std::string error;
         ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;
         EXPECT_EQ(host.Get<vx::ModuleResources>().Properties()->pluginName, "Formix v2");
@@ -150,6 +153,7 @@ TEST(ModuleSession, ABareFileNameLoadsTheCodeOfThatFile) {
     fs::current_path(fs::path(copy).parent_path());
     vx::Host host;
     vx::ModuleSession session(host);
+    vx::OfferAllSuites(host);
     std::string error;
     const bool opened = session.Open("formix-bare.vxp", &error);
     fs::current_path(before);
@@ -163,6 +167,7 @@ TEST(ModuleSession, ABareFileNameLoadsTheCodeOfThatFile) {
 TEST(ModuleSession, StartupDeliversTheStartedNotifierTheModuleRegistered) {
     vx::Host host;
     vx::ModuleSession session(host);
+    vx::OfferAllSuites(host);
     std::string error;
     ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;
     ASSERT_EQ(session.Startup(), 0);
@@ -192,6 +197,7 @@ class ZeroedMessage : public ::testing::TestWithParam<ZeroedPair> {};
 TEST_P(ZeroedMessage, GivesTheModuleNullReferences) {
     vx::Host host;
     vx::ModuleSession session(host);
+    vx::OfferAllSuites(host);
     std::string error;
     ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;
     ASSERT_EQ(session.Startup(), 0);

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/convert_job.h"
 #include "document/document.h"
 #include "render/document_renderer.h"
-#include "svg/convert_job.h"
 #include "svg/svg_import.h"
 
 namespace vx::test {

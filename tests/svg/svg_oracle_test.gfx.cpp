@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/atomic_file.h"
 #include "render/document_renderer.h"
 #include "svg/svg_export.h"
 #include "svg_test_support.h"

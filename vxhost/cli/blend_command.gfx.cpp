@@ -5,9 +5,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/convert_job.h"
 #include "cli_options.h"
 #include "convert_options.gfx.h"
-#include "svg/convert_job.h"
 
 void AddBlendCommand(CLI::App &app) {
     auto options = std::make_shared<vx::ConvertOptions>();
@@ -24,7 +24,7 @@ void AddBlendCommand(CLI::App &app) {
 Examples:
   vxhost convert formix.vxp examples/drawing.svg -o shapes.svg --select sun,pond --shape ellipse
   vxhost blend formix.vxp shapes.svg --from sun --to pond --steps 4 -o blend.svg --png blend.png)");
-    c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->check(CLI::ExistingFile);
+    c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->transform(vxcli::ModuleFile());
     c->add_option("IN", options->input, "The SVG drawing")->required();
     c->add_option("--from", options->blendFrom, "Id of the first object")->required();
     c->add_option("--to", options->blendTo, "Id of the last object")->required();

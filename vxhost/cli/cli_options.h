@@ -1,7 +1,31 @@
 // Options every vxhost command shares, set by main.cpp before a command runs.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "loader/module_search.h"
+
 namespace vxcli {
+
+// The MODULE argument: a path as given, or a bare name found in the module
+// folders; the option then holds the path that was found.
+inline CLI::Validator ModuleFile() {
+    return CLI::Validator(
+        [](std::string &name) -> std::string {
+            std::vector<std::string> searched;
+            std::string found = vx::FindModule(name, &searched);
+            if (!found.empty()) {
+                name = found;
+                return {};
+            }
+            std::string message = "no module file '" + name + "' here";
+            for (const std::string &folder : searched) message += ", nor in " + folder;
+            return message;
+        },
+        "MODULE", "module file");
+}
 
 struct GlobalOptions {
     bool trace = false;  // print each host call as the journal records it

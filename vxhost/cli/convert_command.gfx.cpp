@@ -5,9 +5,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/convert_job.h"
 #include "cli_options.h"
 #include "convert_options.gfx.h"
-#include "svg/convert_job.h"
 
 void AddConvertCommand(CLI::App &app) {
     auto options = std::make_shared<vx::ConvertOptions>();
@@ -43,7 +43,7 @@ Examples:
   vxhost convert formix.vxp rounded.svg -o ellipses.svg --shape ellipse --select house,sun
   vxhost convert formix.vxp drawing.svg -o fixed.svg --absolute 40,40 --scale 2
   vxhost convert formix.vxp drawing.svg -o edited.svg --shape rounded --via-dialog examples/dialog/rounded.json)");
-    c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->check(CLI::ExistingFile);
+    c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->transform(vxcli::ModuleFile());
     c->add_option("IN", options->input, "The SVG drawing to convert")->required();
     vxcli::AddOutputOptions(*c, *options);
     vxcli::AddParameterOptions(*c, *options, *texts);

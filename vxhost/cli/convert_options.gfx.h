@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "svg/convert_job.h"
+#include "app/convert_job.h"
 
 namespace vxcli {
 

@@ -11,14 +11,15 @@
 #include "cli_options.h"
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
 #include "document/json_report.h"
 #include "document/live_effect_instances.h"
 #include "loader/plugin_session.h"
-#include "suites/plugin_records.h"
 #include "suites/preference_store.h"
+#include "suites/suite_catalog.h"
 #ifdef VXHOST_HAVE_GRAPHICS
 #include "render/dialog_png.h"
 #endif
@@ -63,6 +64,7 @@ int RunDialog(const DialogOptions &o) {
 #endif
     vx::Host host;
     if (vxcli::Global().trace) host.journal().SetEcho(&std::cerr);
+    vx::OfferAllSuites(host);
     vx::ModuleSession session(host);
     vx::dialog::DialogManager &manager = host.Get<vx::dialog::DialogManager>();
     std::string error;
@@ -192,7 +194,7 @@ void AddDialogCommand(CLI::App &app) {
         "  vxhost dialog build/native/formix.vxp --png dialog.png\n"
         "  vxhost dialog build/native/formix.vxp --script examples/dialog/rounded.json --png rounded.png\n"
         "  vxhost dialog build/native/formix.vxp --translations examples/dialog/long_labels.json --png long.png");
-    command->add_option("module", options->module, "The module file (formix.vxp)")->required()->check(CLI::ExistingFile);
+    command->add_option("module", options->module, "The module file (formix.vxp)")->required()->transform(vxcli::ModuleFile());
     command->add_option("--png", options->png, "Draw the dialog into this PNG file");
     command->add_option("--script", options->script, "A script of user actions (JSON)")->check(CLI::ExistingFile);
     command->add_option("--prefs", options->prefs, "The preferences file (default: the user's vxhost preferences)");

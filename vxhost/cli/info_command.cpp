@@ -8,10 +8,11 @@
 #include "cli_options.h"
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "core/retained_report.h"
 #include "loader/module_resources.h"
 #include "loader/plugin_session.h"
-#include "suites/plugin_records.h"
+#include "suites/suite_catalog.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void AddInfoCommand(CLI::App &app) {
     auto path = std::make_shared<std::string>();
     CLI::App *cmd = app.add_subcommand(
         "info", "show a module's property list and resources, start it, show what it registers, shut it down");
-    cmd->add_option("module", *path, "the module file (.vxp)")->required()->check(CLI::ExistingFile);
+    cmd->add_option("module", *path, "the module file (.vxp)")->required()->transform(vxcli::ModuleFile());
     cmd->footer("\nThe module is started and shut down once; what it still holds at shutdown\n"
                 "(suites it never released, blocks it never freed) is listed as retained.\n"
                 "Exit status: 0, or 1 when the module cannot be opened or its startup fails.");
@@ -102,6 +103,7 @@ void AddInfoCommand(CLI::App &app) {
         std::ostream &out = std::cout;
         vx::Host host;
         if (vxcli::Global().trace) host.journal().SetEcho(&out);
+        vx::OfferAllSuites(host);
         vx::ModuleSession session(host);
         std::string error;
         if (!session.Open(*path, &error)) {

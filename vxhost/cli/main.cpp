@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli_options.h"
+#include "help_export.h"
 
 void AddInfoCommand(CLI::App &app);
 void AddRunCommand(CLI::App &app);
@@ -60,7 +61,7 @@ const char *kFooter =
 
 int main(int argc, char **argv) {
     CLI::App app{kDescription, "vxhost"};
-    app.footer(kFooter);
+    app.footer(std::string(kFooter) + "\nFinding modules:\n  " + vx::ModuleSearchHelp() + "\n");
     app.require_subcommand(1);
     // Absolute paths start with "/" under wine too; they are paths, never options.
     app.allow_windows_style_options(false);
@@ -74,6 +75,14 @@ int main(int argc, char **argv) {
     AddBlendCommand(app);
     AddStudioCommand(app);
 #endif
+
+    // Hidden: the build writes the man pages and completions from this tree.
+    std::string docsFolder;
+    CLI::App *docs = app.add_subcommand("__docs", "")->group("");
+    docs->add_option("DIR", docsFolder)->required()->check(CLI::ExistingDirectory);
+    docs->callback([&] {
+        if (vxcli::ExportDocs(app, docsFolder) != 0) throw CLI::RuntimeError(1);
+    });
 
     // A command ends with a nonzero status by throwing CLI::RuntimeError(status).
     try {

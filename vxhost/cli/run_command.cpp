@@ -35,7 +35,8 @@ void AddRunCommand(CLI::App &app) {
     auto run = std::make_shared<vx::ScenarioRun>();
     CLI::App *cmd = app.add_subcommand("run", "run a host scenario (JSON) against a module and check every step");
     cmd->add_option("scenario", run->scenarioPath, "the scenario file")->required()->check(CLI::ExistingFile);
-    cmd->add_option("--module,-m", run->modulePath, "the module to load (instead of the file's \"module\")");
+    cmd->add_option("--module,-m", run->modulePath, "the module to load (instead of the file's \"module\")")
+        ->transform(vxcli::ModuleFile());
     cmd->footer(StepList());
     cmd->callback([run] {
         run->out = &std::cout;

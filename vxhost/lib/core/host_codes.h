@@ -21,6 +21,11 @@ constexpr VxErr kHostErrMissingKey = VX_FOURCC('N', 'O', 'K', 'Y');      // dict
 constexpr VxErr kHostErrWrongType = VX_FOURCC('D', 'T', 'Y', 'P');       // entry stored with another type
 constexpr VxErr kHostErrNoSuchPreference = VX_FOURCC('N', 'P', 'R', 'F');
 constexpr VxErr kHostErrInjected = VX_FOURCC('F', 'A', 'L', 'T');        // default code of an injected fault
+// A change was kept in memory but could not be written to the preferences file.
+constexpr VxErr kHostErrPreferencesNotSaved = VX_FOURCC('P', 'S', 'A', 'V');
+constexpr VxErr kDialogErrNoLayout = VX_FOURCC('N', 'L', 'A', 'Y');   // the module has no such layout
+constexpr VxErr kDialogErrBadLayout = VX_FOURCC('B', 'L', 'A', 'Y');  // its script does not read
+constexpr VxErr kDialogErrNoMenu = VX_FOURCC('N', 'M', 'N', 'U');     // the module has no such menu
 
 // "0", "-108" or "'!MEM'" (printable four-character codes are shown as such).
 std::string CodeText(VxErr code);

@@ -22,6 +22,7 @@
 
 #include "core/handle_table.h"
 #include "core/host.h"
+#include "core/host_codes.h"
 #include "dialog/dialog_model.h"
 #include "dialog/keyed_text.h"
 #include "dialog/layout_engine.h"
@@ -29,10 +30,6 @@
 #include "dialog/user_script.h"
 
 namespace vx::dialog {
-
-constexpr VxErr kDialogErrNoLayout = VX_FOURCC('N', 'L', 'A', 'Y');   // the module has no such layout
-constexpr VxErr kDialogErrBadLayout = VX_FOURCC('B', 'L', 'A', 'Y');  // its script does not read
-constexpr VxErr kDialogErrNoMenu = VX_FOURCC('N', 'M', 'N', 'U');     // the module has no such menu
 
 // A person at the screen in place of a script: the modal loop asks for each
 // next action and waits for it, on the host's thread, so that everything the

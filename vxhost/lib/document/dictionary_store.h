@@ -10,7 +10,7 @@
 
 #include "core/handle_table.h"
 #include "core/host.h"
-#include "document/status.h"
+#include "core/status.h"
 
 namespace vx {
 

@@ -15,8 +15,8 @@
 
 #include "core/handle_table.h"
 #include "core/host.h"
+#include "core/status.h"
 #include "document/art.h"
-#include "document/status.h"
 
 namespace vx {
 

@@ -13,7 +13,6 @@ const char kScaleFactorKey[] = "ScaleFactorString";
 
 namespace {
 
-const char kCaller[] = "VX Live Effect";
 
 std::string Label(const LiveEffectInstance &instance) {
     return "instance " + std::to_string(instance.id) + " (" + instance.name + ")";
@@ -127,7 +126,7 @@ VxErr LiveEffectInstances::GoLive(ModuleSession &session, uint32_t id) {
     message.parameters = instance->parameters;
     message.instanceInfo = instance->instanceInfo;
     message.art = copy;
-    const VxErr code = session.Send(kCaller, "VX Live Effect Go Live", &message.d);
+    const VxErr code = session.Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
     instance->ran = true;
     instance->lastCode = code;
 
@@ -195,7 +194,7 @@ VxErr LiveEffectInstances::Scale(ModuleSession &session, uint32_t id, float fact
         message.effect = instance->effect;
         message.parameters = instance->parameters;
         message.scaleFactor = magnitude;
-        const VxErr code = session.Send(kCaller, "VX Live Effect Scale Parameters", &message.d);
+        const VxErr code = session.Send(kVxCallerLiveEffect, kVxSelectorScaleParameters, &message.d);
         absorbed = code == 0 && message.changed != 0;
         if (code != 0) {
             first = code;
@@ -260,7 +259,7 @@ VxErr LiveEffectInstances::Blend(ModuleSession &session, uint32_t from, uint32_t
         message.secondParameters = b->parameters;
         message.outputParameters = step.parameters;
         message.fraction = float(1.0 - s);  // the weight of the first instance's parameters
-        const VxErr code = session.Send(kCaller, "VX Live Effect Interpolate Parameters", &message.d);
+        const VxErr code = session.Send(kVxCallerLiveEffect, kVxSelectorInterpolateParameters, &message.d);
         if (code != 0) {
             if (first == 0) first = code;
             Report(step, "Interpolate Parameters answered " + CodeText(code));
@@ -327,7 +326,7 @@ VxErr LiveEffectInstances::EditParameters(ModuleSession &session, uint32_t id, V
     message.parameters = instance->parameters;
     message.context = context;
     message.allowPreview = allowPreview ? 1 : 0;
-    const VxErr code = session.Send(kCaller, "VX Live Effect Edit Parameters", &message.d);
+    const VxErr code = session.Send(kVxCallerLiveEffect, kVxSelectorEditParameters, &message.d);
     DisposeParameterContext(context);
 
     instance = Find(id);

@@ -20,9 +20,9 @@
 
 #include "core/handle_table.h"
 #include "core/host.h"
+#include "core/status.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
-#include "document/status.h"
 #include "host/live_effect_suite.h"
 
 namespace vx {

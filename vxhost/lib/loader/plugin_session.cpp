@@ -3,15 +3,15 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "core/atomic_file.h"
 #include "core/host_codes.h"
+#include "core/loaded_modules.h"
+#include "core/plugin_records.h"
+#include "host/message.h"
 #include "host/notifier_suite.h"
 #include "host/orb_access_suite.h"
-#include "loader/loaded_modules.h"
 #include "loader/module_resources.h"
-#include "suites/plugin_records.h"
-#include "suites/suite_catalog.h"
 
 #if defined(_WIN32)
 #include <process.h>
@@ -31,7 +31,7 @@ std::atomic<unsigned> gSessionCounter{0};
 
 }  // namespace
 
-ModuleSession::ModuleSession(Host &host) : host_(host) { OfferAllSuites(host_); }
+ModuleSession::ModuleSession(Host &host) : host_(host) {}
 
 ModuleSession::~ModuleSession() {
     if (code_) {
@@ -151,7 +151,7 @@ VxErr ModuleSession::Send(const char *caller, const char *selector) {
 }
 
 VxErr ModuleSession::Startup() {
-    const VxErr result = Send("Orb Interface", "Startup");
+    const VxErr result = Send(kVxCallerOrbInterface, kVxSelectorStartup);
     if (!code_) return result;
     state_ = globals_ ? State::Running : State::Loaded;
     if (result != 0 || state_ != State::Running) return result;
@@ -176,16 +176,16 @@ VxErr ModuleSession::Notify(const char *type, VxNotifierRef notifier) {
     VxNotifierMessage message{};
     message.notifier = notifier;
     message.type = type;
-    return Send("VX Notifier", "VX Notify", &message.d);
+    return Send(kVxCallerNotifier, kVxSelectorNotify, &message.d);
 }
 
 VxErr ModuleSession::Shutdown() {
-    const VxErr result = Send("Orb Interface", "Shutdown");
+    const VxErr result = Send(kVxCallerOrbInterface, kVxSelectorShutdown);
     if (code_ && state_ != State::Closed) state_ = globals_ ? State::Running : State::Loaded;
     return result;
 }
 
-VxErr ModuleSession::About() { return Send("Orb Interface", "About"); }
+VxErr ModuleSession::About() { return Send(kVxCallerOrbInterface, kVxSelectorAbout); }
 
 bool ModuleSession::Unload(VxErr *result, std::string *error) {
     auto fail = [&](const std::string &what) {
@@ -197,7 +197,7 @@ bool ModuleSession::Unload(VxErr *result, std::string *error) {
     if (const int held = AccessHeld())
         return fail(file_.path + ": cannot unload: the plug-in is locked (" + std::to_string(held) +
                     " access reference(s) held); its code stays loaded");
-    const VxErr code = Send("Orb Access", "Unload");
+    const VxErr code = Send(kVxCallerOrbAccess, kVxSelectorUnload);
     if (result) *result = code;
     previousRange_ = code_->Range();
     std::string problem;
@@ -228,24 +228,9 @@ std::string ModuleSession::FreshCopy(std::string *error) {
     const fs::path original(file_.path);
     fs::path copy = fs::path(tempDir_) /
                     (original.stem().string() + "-reload" + std::to_string(reloads_ + 1) + original.extension().string());
-    // Written whole under a temporary name first, so a failed write never leaves a partial module to load.
-    const fs::path partial = copy.string() + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(bytes_.data()), std::streamsize(bytes_.size()));
-        out.close();
-        if (!out) {
-            fs::remove(partial, ec);
-            *error = partial.string() + ": cannot write the fresh copy of the module";
-            return {};
-        }
-    }
-    fs::rename(partial, copy, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        *error = copy.string() + ": cannot put the fresh copy in place: " + ec.message();
-        return {};
-    }
+    // Written whole first, so a failed write never leaves a partial module to load.
+    const std::string_view bytes(reinterpret_cast<const char *>(bytes_.data()), bytes_.size());
+    if (!WriteFileAtomically(copy.string(), bytes, error, "fresh copy of the module")) return {};
     copies_.push_back(copy.string());
     return copy.string();
 }
@@ -269,7 +254,7 @@ bool ModuleSession::Reload(VxErr *result, std::string *error) {
         return fail(copy + ": the reloaded code landed at its old address " + AddressText(previousRange_.base) +
                     "; a reload must move it");
     }
-    const VxErr code = Send("Orb Access", "Reload");
+    const VxErr code = Send(kVxCallerOrbAccess, kVxSelectorReload);
     if (result) *result = code;
     state_ = globals_ ? State::Running : State::Loaded;
     return true;

@@ -31,7 +31,7 @@ public:
         Unloaded, // object alive in host memory, code unmapped
     };
 
-    // Offers every suite of the host (OfferAllSuites) so the module finds them.
+    // The module finds its suites in the host's registry: offer them (OfferAllSuites) before Startup.
     explicit ModuleSession(Host &host);
     ~ModuleSession();  // unmaps the code and removes temporary copies; sends nothing
     ModuleSession(const ModuleSession &) = delete;

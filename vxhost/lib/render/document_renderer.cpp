@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include <unistd.h>
+#include "core/atomic_file.h"
 
 namespace vx {
 
@@ -178,19 +178,19 @@ RenderResult RenderDrawing(const Document &document, const SvgCanvas &canvas) {
 }
 
 bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::string *error, const char *what) {
-    const std::string temporary = path + ".part-" + std::to_string(::getpid());
-    cairo_status_t status = cairo_surface_write_to_png(surface, temporary.c_str());
+    std::string png;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(
+        surface,
+        [](void *closure, const unsigned char *data, unsigned int length) {
+            static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
     if (status != CAIRO_STATUS_SUCCESS) {
-        std::remove(temporary.c_str());
         *error = path + ": cannot write the " + what + ": " + cairo_status_to_string(status);
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = path + ": cannot put the finished " + what + " in place: " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, png, error, what);
 }
 
 bool RenderDrawingToPng(const Document &document, const SvgCanvas &canvas, const std::string &path,

@@ -9,8 +9,8 @@
 
 #include <cairo.h>
 
+#include "document/canvas.h"
 #include "document/document.h"
-#include "svg/svg_import.h"
 
 namespace vx {
 

@@ -165,7 +165,7 @@ StepOutcome GoLiveStep(StepContext &c) {
     message.parameters = Named(c, "parameters");
     message.instanceInfo = NamedOrNone(c, "instance_info");
     message.art = Named(c, "art");
-    const VxErr result = c.session.Send("VX Live Effect", "VX Live Effect Go Live", &message.d);
+    const VxErr result = c.session.Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
     Remember(c, message.art);
     return c.ExpectCode(result, "Go Live of " + DescribeRef(Named(c, "art")) + " gave " + DescribeRef(message.art));
 }
@@ -176,7 +176,7 @@ StepOutcome InterpolateStep(StepContext &c) {
     message.secondParameters = NamedOrNone(c, "second");
     message.outputParameters = Named(c, "output");
     message.fraction = FloatOf(c, "fraction", c.Field("fraction"));
-    const VxErr result = c.session.Send("VX Live Effect", "VX Live Effect Interpolate Parameters", &message.d);
+    const VxErr result = c.session.Send(kVxCallerLiveEffect, kVxSelectorInterpolateParameters, &message.d);
     return c.ExpectCode(result, "Interpolate Parameters at " + FloatText(message.fraction));
 }
 
@@ -185,7 +185,7 @@ StepOutcome ScaleStep(StepContext &c) {
     message.parameters = Named(c, "parameters");
     message.scaleFactor = FloatOf(c, "factor", c.Field("factor"));
     message.changed = -1;
-    const VxErr result = c.session.Send("VX Live Effect", "VX Live Effect Scale Parameters", &message.d);
+    const VxErr result = c.session.Send(kVxCallerLiveEffect, kVxSelectorScaleParameters, &message.d);
     StepOutcome outcome = c.ExpectCode(result, "Scale Parameters by " + FloatText(message.scaleFactor) +
                                                    ", changed " + std::to_string(message.changed));
     if (outcome.passed && c.Has("changed") && (message.changed != 0) != c.Boolean("changed", false))

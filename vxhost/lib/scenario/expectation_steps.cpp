@@ -1,6 +1,6 @@
 // Steps that check what the module did through the host: journal counts and misuse.
+#include "core/plugin_records.h"
 #include "scenario/scenario_step.h"
-#include "suites/plugin_records.h"
 
 namespace vx {
 namespace {

@@ -1,5 +1,6 @@
 // Steps that drive the plug-in's lifecycle: start, send, unload, reload, lock, shut down.
 #include "core/host_codes.h"
+#include "host/message.h"
 #include "scenario/scenario_step.h"
 
 namespace vx {
@@ -24,7 +25,7 @@ StepOutcome UnloadStep(StepContext &c) {
         return StepOutcome::Pass("refused: " + error);
     }
     if (!unloaded) return StepOutcome::Fail(error);
-    StepOutcome outcome = c.ExpectCode(result, "Orb Access/Unload");
+    StepOutcome outcome = c.ExpectCode(result, kVxCallerOrbAccess "/" kVxSelectorUnload);
     outcome.detail += "; code unmapped from " + AddressText(before.base);
     return outcome;
 }
@@ -33,7 +34,7 @@ StepOutcome ReloadStep(StepContext &c) {
     VxErr result = 0;
     std::string error;
     if (!c.session.Reload(&result, &error)) return StepOutcome::Fail(error);
-    StepOutcome outcome = c.ExpectCode(result, "Orb Access/Reload");
+    StepOutcome outcome = c.ExpectCode(result, kVxCallerOrbAccess "/" kVxSelectorReload);
     outcome.detail += "; code mapped at " + AddressText(c.session.Range().base) + ", a new address (was " +
                       AddressText(c.session.PreviousRange().base) + ")";
     return outcome;
@@ -55,15 +56,15 @@ StepOutcome StateStep(StepContext &c) {
 
 void AddLifecycleSteps(StepRegistry &r) {
     r.Add("startup", "[expect]: sends Orb Interface/Startup (then the started notifier, if registered)",
-          [](StepContext &c) { return c.ExpectCode(c.session.Startup(), "Orb Interface/Startup"); });
+          [](StepContext &c) { return c.ExpectCode(c.session.Startup(), kVxCallerOrbInterface "/" kVxSelectorStartup); });
     r.Add("shutdown", "[expect]: sends Orb Interface/Shutdown",
-          [](StepContext &c) { return c.ExpectCode(c.session.Shutdown(), "Orb Interface/Shutdown"); });
+          [](StepContext &c) { return c.ExpectCode(c.session.Shutdown(), kVxCallerOrbInterface "/" kVxSelectorShutdown); });
     r.Add("about", "[expect]: sends Orb Interface/About",
-          [](StepContext &c) { return c.ExpectCode(c.session.About(), "Orb Interface/About"); });
+          [](StepContext &c) { return c.ExpectCode(c.session.About(), kVxCallerOrbInterface "/" kVxSelectorAbout); });
     r.Add("send", "caller, selector, [expect]: sends one pair; the fields behind the header are zero", SendStep);
     r.Add("notify", "type, [expect]: sends VX Notifier/VX Notify of that notifier type", [](StepContext &c) {
         const std::string type = c.String("type");
-        return c.ExpectCode(c.session.Notify(type.c_str()), "VX Notifier/VX Notify type \"" + type + "\"");
+        return c.ExpectCode(c.session.Notify(type.c_str()), kVxCallerNotifier "/" kVxSelectorNotify " type \"" + type + "\"");
     });
     r.Add("unload", "[expect], [refused]: sends Orb Access/Unload and unmaps the code (refused: expect the host to keep it)",
           UnloadStep);

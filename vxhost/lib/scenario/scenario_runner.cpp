@@ -10,6 +10,7 @@
 #include "core/host.h"
 #include "loader/plugin_session.h"
 #include "scenario/scenario_step.h"
+#include "suites/suite_catalog.h"
 
 namespace vx {
 namespace {
@@ -90,6 +91,7 @@ ScenarioExit RunScenario(const ScenarioRun &run) {
 
     Host host;
     if (run.trace) host.journal().SetEcho(&out);
+    OfferAllSuites(host);
     ModuleSession session(host);
     if (!session.Open(modulePath, &error)) {
         out << "error: " << error << "\n";

@@ -4,7 +4,7 @@
 
 #include "core/host_codes.h"
 #include "document/dictionary_store.h"
-#include "suites/plugin_records.h"
+#include "core/plugin_records.h"
 #include "svg/svg_error.h"
 #include "svg/svg_export.h"
 

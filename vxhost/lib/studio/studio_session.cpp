@@ -5,7 +5,7 @@
 #include "document/json_report.h"
 #include "render/document_renderer.h"
 #include "studio/dialog_view.h"
-#include "suites/plugin_records.h"
+#include "core/plugin_records.h"
 #include "svg/svg_export.h"
 
 namespace vx::studio {

@@ -5,6 +5,7 @@
 
 #include "core/host.h"
 #include "core/host_call.h"
+#include "core/host_call_answers.h"
 #include "core/host_codes.h"
 #include "document/document.h"
 #include "host/art_style_suite.h"
@@ -16,10 +17,6 @@ namespace vx {
 namespace {
 
 Document &Doc() { return Host::Current().Get<Document>(); }
-
-VxErr Answer(HostCall &call, const Status &status) {
-    return status.ok() ? call.Finish(0) : call.Misuse(status.code, status.problem);
-}
 
 // ---- VX Art Suite ----
 

@@ -8,6 +8,7 @@
 
 #include "core/host.h"
 #include "core/host_call.h"
+#include "core/host_call_answers.h"
 #include "core/host_codes.h"
 #include "document/dictionary_store.h"
 #include "host/dictionary_suite.h"
@@ -18,14 +19,13 @@ namespace {
 
 DictionaryStore &Store() { return Host::Current().Get<DictionaryStore>(); }
 
-VxErr Answer(HostCall &call, const Status &status) {
-    if (status.ok()) return call.Finish(0);
+VxErr AnswerEntry(HostCall &call, const Status &status) {
     // A missing or differently typed entry is an ordinary answer, not a misuse of the host.
     if (status.code == kHostErrMissingKey || status.code == kHostErrWrongType) {
         call.Note(status.problem);
         return call.Finish(status.code);
     }
-    return call.Misuse(status.code, status.problem);
+    return Answer(call, status);
 }
 
 VxDictKey VXAPI KeyForName(const char *name) {
@@ -53,7 +53,7 @@ VxErr ReadTyped(const char *operation, VxDictionaryRef dict, VxDictKey key, Entr
     DictionaryValue read;
     Status status = Store().Read(dict, key, type, &read);
     if (status.ok()) *value = T(std::get<T>(read));
-    return Answer(call, status);
+    return AnswerEntry(call, status);
 }
 
 VxErr VXAPI ReadInteger(VxDictionaryRef dict, VxDictKey key, int32_t *value) {
@@ -71,7 +71,7 @@ VxErr VXAPI ReadBoolean(VxDictionaryRef dict, VxDictKey key, VxBool *value) {
     DictionaryValue read;
     Status status = Store().Read(dict, key, EntryType::Boolean, &read);
     if (status.ok()) *value = std::get<bool>(read) ? 1 : 0;
-    return Answer(call, status);
+    return AnswerEntry(call, status);
 }
 
 VxErr VXAPI ReadString(VxDictionaryRef dict, VxDictKey key, char *buffer, int32_t size) {
@@ -88,13 +88,13 @@ VxErr VXAPI ReadString(VxDictionaryRef dict, VxDictKey key, char *buffer, int32_
         buffer[copied] = '\0';
         if (copied < text.size()) call.Note("truncated to " + std::to_string(copied) + " bytes");
     }
-    return Answer(call, status);
+    return AnswerEntry(call, status);
 }
 
 VxErr Write(const char *operation, VxDictionaryRef dict, VxDictKey key, DictionaryValue value, std::string shown) {
     HostCall call(kVxDictionarySuite, operation, "dict", RefArg{dict}, "key", RefArg{key}, "value", TextArg{shown.c_str()});
     if (call.Faulted()) return call.Result();
-    return Answer(call, Store().Write(dict, key, std::move(value)));
+    return AnswerEntry(call, Store().Write(dict, key, std::move(value)));
 }
 
 VxErr VXAPI WriteInteger(VxDictionaryRef dict, VxDictKey key, int32_t value) {
@@ -115,13 +115,13 @@ VxErr VXAPI WriteString(VxDictionaryRef dict, VxDictKey key, const char *text) {
     HostCall call(kVxDictionarySuite, "WriteString", "dict", RefArg{dict}, "key", RefArg{key}, "text", TextArg{text});
     if (call.Faulted()) return call.Result();
     if (!text) return call.Misuse(kHostErrBadArgument, "text is null");
-    return Answer(call, Store().Write(dict, key, std::string(text)));
+    return AnswerEntry(call, Store().Write(dict, key, std::string(text)));
 }
 
 VxErr VXAPI DeleteEntry(VxDictionaryRef dict, VxDictKey key) {
     HostCall call(kVxDictionarySuite, "DeleteEntry", "dict", RefArg{dict}, "key", RefArg{key});
     if (call.Faulted()) return call.Result();
-    return Answer(call, Store().Delete(dict, key));
+    return AnswerEntry(call, Store().Delete(dict, key));
 }
 
 VxErr VXAPI HasEntry(VxDictionaryRef dict, VxDictKey key, VxBool *has) {

@@ -12,12 +12,12 @@
 #include "core/host.h"
 #include "core/host_call.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "dialog/keyed_text.h"
 #include "host/kiva_basic_suite.h"
 #include "loader/module_resources.h"
 #include "suites/host_strings.h"
-#include "suites/plugin_records.h"
 #include "suites/suite_catalog.h"
 
 namespace vx {

@@ -7,7 +7,9 @@
 
 #include "core/host.h"
 #include "core/host_call.h"
+#include "core/host_call_answers.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "host/kiva_dialog_suite.h"
 #include "host/kiva_entry_suite.h"
@@ -15,7 +17,6 @@
 #include "host/kiva_list_suite.h"
 #include "host/kiva_notifier_suite.h"
 #include "host/kiva_tracker_suite.h"
-#include "suites/plugin_records.h"
 #include "suites/suite_catalog.h"
 
 namespace vx {
@@ -27,20 +28,6 @@ using dialog::DialogManager;
 using dialog::ViewKind;
 
 DialogManager &Manager() { return Host::Current().Get<DialogManager>(); }
-
-template <class T>
-T *Resolve(HostCall &call, const HandleTable<T> &table, VxRef ref) {
-    auto found = table.Find(ref);
-    if (!found.object) call.Misuse(found.error, found.problem);
-    return found.object;
-}
-
-// For operations without a code: true when the call goes on.
-bool Proceeds(HostCall &call) {
-    if (!call.Faulted()) return true;
-    call.Result();
-    return false;
-}
 
 std::string Describe(const DialogItem &item) {
     return std::string(dialog::ViewKindName(item.kind)) + " " + std::to_string(item.id);

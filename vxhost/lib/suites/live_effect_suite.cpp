@@ -5,10 +5,10 @@
 #include "core/host.h"
 #include "core/host_call.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "host/live_effect_suite.h"
 #include "host/menu_suite.h"
 #include "suites/parameter_context_requests.h"
-#include "suites/plugin_records.h"
 #include "suites/suite_catalog.h"
 
 namespace vx {

@@ -5,12 +5,12 @@
 #include "core/host.h"
 #include "core/host_call.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "host/context_suite.h"
 #include "host/notifier_suite.h"
 #include "host/orb_access_suite.h"
 #include "host/orb_plugins_suite.h"
 #include "host/runtime_suite.h"
-#include "suites/plugin_records.h"
 #include "suites/suite_catalog.h"
 
 namespace vx {

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/atomic_file.h"
+
 namespace vx {
 
 namespace fs = std::filesystem;
@@ -178,7 +180,6 @@ VxErr PreferenceStore::Save() {
     for (const auto &[key, value] : values_) document[key.first][key.second] = ToJson(value);
 
     const fs::path target(path_);
-    const fs::path temporary(path_ + ".tmp");
     std::error_code error;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
     if (error) {
@@ -186,15 +187,10 @@ VxErr PreferenceStore::Save() {
                error.message() + ")");
         return kHostErrPreferencesNotSaved;
     }
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << document.dump(2) << '\n';
-        out.close();
-        if (!out) {
-            Report("preferences not saved: cannot write " + temporary.string());
-            fs::remove(temporary, error);
-            return kHostErrPreferencesNotSaved;
-        }
+    std::string problem;
+    if (!WriteTemporaryFile(path_, document.dump(2) + "\n", &problem, "preferences")) {
+        Report("preferences not saved: " + problem);
+        return kHostErrPreferencesNotSaved;
     }
     if (loadedCorruptFile_) {
         const std::string kept = path_ + ".corrupt";
@@ -202,16 +198,14 @@ VxErr PreferenceStore::Save() {
         if (error) {
             Report("preferences not saved: cannot keep the unreadable " + path_ + " as " + kept + " (" +
                    error.message() + ")");
-            fs::remove(temporary, error);
+            DiscardTemporaryFile(path_);
             return kHostErrPreferencesNotSaved;
         }
         Report("the unreadable preferences file was kept as " + kept);
         loadedCorruptFile_ = false;
     }
-    fs::rename(temporary, target, error);
-    if (error) {
-        Report("preferences not saved: cannot replace " + path_ + " (" + error.message() + ")");
-        fs::remove(temporary, error);
+    if (!CommitTemporaryFile(path_, &problem, "preferences")) {
+        Report("preferences not saved: " + problem);
         return kHostErrPreferencesNotSaved;
     }
     return 0;

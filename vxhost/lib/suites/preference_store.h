@@ -18,12 +18,10 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/host_codes.h"
 #include "host/vx_abi.h"
 
 namespace vx {
-
-// A change was kept in memory but could not be written to the preferences file.
-constexpr VxErr kHostErrPreferencesNotSaved = VX_FOURCC('P', 'S', 'A', 'V');
 
 struct PreferenceValue {
     enum class Type { Boolean, Integer, Real };

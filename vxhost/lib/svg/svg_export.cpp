@@ -237,27 +237,4 @@ std::string ExportSvg(const Document &document, const DictionaryStore &dictionar
     return Exporter(document, dictionaries, instances, options).Run(canvas);
 }
 
-bool WriteFileAtomically(const std::string &path, const std::string &text, std::string *error) {
-    const std::string temporary = path + ".part-" + std::to_string(::getpid());
-    FILE *file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        *error = path + ": cannot write: " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        *error = path + ": writing failed: " + std::strerror(written ? errno : writeErrno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = path + ": cannot put the finished file in place: " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace vx

@@ -36,8 +36,4 @@ std::string ExportSvg(const Document &document, const DictionaryStore &dictionar
 // Path data of anchors in SVG user space ("M x y C ... Z").
 std::string PathData(const std::vector<VxAnchor> &anchors, bool closed);
 
-// Writes text to path through a temporary file beside it and a rename, so
-// that a failure leaves no half-written file. False with *error set.
-bool WriteFileAtomically(const std::string &path, const std::string &text, std::string *error);
-
 }  // namespace vx

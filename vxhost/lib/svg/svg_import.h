@@ -10,19 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "document/canvas.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
 
 namespace vx {
-
-// What the root <svg> says about the canvas, kept for export and rendering.
-struct SvgCanvas {
-    std::vector<std::pair<std::string, std::string>> rootAttributes;  // as written, in order
-    double width = 300, height = 150;  // in pixels, for rendering
-    bool hasViewBox = false;
-    double viewBox[4] = {0, 0, 0, 0};  // x, y, width, height
-    std::string preserveAspectRatio;   // empty: the default, xMidYMid meet
-};
 
 // An element kept unchanged because the model cannot draw it.
 struct KeptElement {

@@ -1,4 +1,4 @@
-#include "suites/plugin_records.h"
+#include "core/plugin_records.h"
 
 namespace vx {
 

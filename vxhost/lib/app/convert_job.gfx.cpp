@@ -1,4 +1,4 @@
-#include "svg/convert_job.h"
+#include "app/convert_job.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,10 @@
 #include <map>
 #include <set>
 
+#include "core/atomic_file.h"
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "dialog/user_script.h"
 #include "document/dictionary_store.h"
@@ -17,8 +19,8 @@
 #include "document/live_effect_instances.h"
 #include "loader/plugin_session.h"
 #include "render/document_renderer.h"
-#include "suites/plugin_records.h"
 #include "suites/preference_store.h"
+#include "suites/suite_catalog.h"
 #include "svg/svg_error.h"
 #include "svg/svg_export.h"
 #include "svg/svg_import.h"
@@ -36,7 +38,9 @@ struct Target {
 class ConvertRun {
 public:
     ConvertRun(const ConvertOptions &o, std::ostream &out, std::ostream &err)
-        : o_(o), out_(out), err_(err), session_(host_) {}
+        : o_(o), out_(out), err_(err), session_(host_) {
+        OfferAllSuites(host_);
+    }
 
     int Run() {
         if (o_.trace) host_.journal().SetEcho(&err_);

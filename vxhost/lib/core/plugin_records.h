@@ -12,7 +12,7 @@
 
 #include "core/handle_table.h"
 #include "core/host.h"
-#include "loader/loaded_modules.h"
+#include "core/loaded_modules.h"
 
 namespace vx {
 
