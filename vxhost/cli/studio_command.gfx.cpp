@@ -24,6 +24,7 @@
 #include "studio/studio_server.h"
 #include "studio/studio_session.h"
 #include "suites/preference_store.h"
+#include "suites/suite_catalog.h"
 
 extern char **environ;
 
@@ -70,6 +71,7 @@ void OpenBrowser(const std::string &url) {
 int RunStudio(const StudioOptions &o) {
     vx::Host host;
     if (vxcli::Global().trace) host.journal().SetEcho(&std::cerr);
+    vx::OfferAllSuites(host);
     vx::ModuleSession session(host);
     std::string error;
     if (!o.translations.empty()) {

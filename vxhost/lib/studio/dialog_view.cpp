@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "dialog/accessible_items.h"
+#include "dialog/control_sizes.h"
+#include "dialog/text_metrics.h"
 #include "render/dialog_png.h"
 
 namespace vx::studio {
@@ -98,6 +100,15 @@ json DialogView(dialog::DialogManager &manager, KivaDialogRef ref) {
         {"width", std::ceil(laid.frame.width)},
         {"height", std::ceil(laid.frame.height + render::kDialogTitleBarHeight)},
         {"titleBarHeight", render::kDialogTitleBarHeight},
+        // How the picture draws controls inside their frames, so that the page draws the same.
+        {"metrics",
+         {{"indicatorSize", dialog::kIndicatorSize},
+          {"indicatorGap", dialog::kIndicatorGap},
+          {"fieldTextInset", dialog::kFieldTextInset},
+          {"popupArrowWidth", dialog::kPopupArrowWidth},
+          {"clusterBoundaryThickness", dialog::kClusterBoundaryThickness},
+          {"fontFamily", dialog::kDialogFontFamily},
+          {"fontPixels", dialog::kDialogFontPixels}}},
         {"root", writer.View(laid)},
     };
 }

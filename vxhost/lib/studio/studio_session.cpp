@@ -1,5 +1,6 @@
 #include "studio/studio_session.h"
 
+#include "core/atomic_file.h"
 #include "core/host_codes.h"
 #include "document/dictionary_store.h"
 #include "document/json_report.h"
@@ -209,7 +210,7 @@ void StudioSession::RunEdit(uint32_t lead, std::vector<uint32_t> followers, VxMe
                             const std::string &label, const std::string &before) {
     LiveEffectInstances &instances = host_.Get<LiveEffectInstances>();
     dialog::DialogManager &manager = host_.Get<dialog::DialogManager>();
-    edit_ = Edit{std::move(followers), lead};
+    edit_ = Edit{std::move(followers), lead, before};
     VxErr code = instances.EditParameters(session_, lead, menuItem, true);
     openDialog_ = 0;
     if (code == 0) SyncFollowers();
@@ -291,7 +292,7 @@ void StudioSession::Save(const std::string &path) {
     if (path.empty()) return Error("the drawing has no file yet: use Save As and give a path");
     std::string text, error;
     if (!Current(&text)) return;
-    if (!WriteFileAtomically(path, text, &error)) return Error(error);
+    if (!WriteFileAtomically(path, text, &error, "drawing")) return Error(error);
     savedText_ = text;
     saveTarget_ = path;
     title_ = BaseName(path);
@@ -363,12 +364,16 @@ json StudioSession::State(const std::string &refused) {
     DictionaryStore &store = host_.Get<DictionaryStore>();
     json objects = json::array(), dictionaries = json::object();
     for (const TopLevelObject &object : document_.Objects()) {
+        if (object.name.empty()) continue;  // not drawn (a <title>), nothing to select
         objects.push_back({{"name", object.name}, {"effect", object.instance != 0}, {"takesEffect", object.takesEffect}});
         if (const LiveEffectInstance *instance = object.instance ? instances.Find(object.instance) : nullptr)
             dictionaries[object.name] = {{"parameters", Entries(store.Find(instance->parameters))},
                                          {"instanceInfo", Entries(store.Find(instance->instanceInfo))},
                                          {"lastCode", CodeText(instance->lastCode)}};
     }
+    // A new instance has no result until its first preview: until then the page shows the artwork as it was.
+    const LiveEffectInstance *lead = edit_ ? instances.Find(edit_->lead) : nullptr;
+    const std::string &shown = lead && !lead->result ? edit_->before : text;
     json dialog = openDialog_ ? DialogView(host_.Get<dialog::DialogManager>(), openDialog_) : json(nullptr);
     return {
         {"type", "state"},
@@ -377,7 +382,7 @@ json StudioSession::State(const std::string &refused) {
         {"dirty", text != savedText_},
         {"undo", undo_.empty() ? json(nullptr) : json(undo_.back().label)},
         {"redo", redo_.empty() ? json(nullptr) : json(redo_.back().label)},
-        {"svg", text},
+        {"svg", shown},
         {"objects", objects},
         {"dictionaries", dictionaries},
         {"effect", {{"name", document_.EffectName()}, {"group", group}, {"items", menu}}},

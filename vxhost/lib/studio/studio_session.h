@@ -51,6 +51,7 @@ private:
     struct Edit {
         std::vector<uint32_t> followers;  // instances that take the lead's parameters
         uint32_t lead = 0;
+        std::string before;  // the drawing before the effect was attached
     };
 
     void Handle(const nlohmann::json &request);
