@@ -64,10 +64,10 @@ struct Bench {
 VxErr FloorGoLive(Bench &b, int kind, VxArtRef *io) {
     static const char *const kReals[] = {"Absolute", "AbsWidth", "AbsHeight", "RelWidth", "RelHeight", "CornerRadius"};
     int32_t shape = 0;
-    b.dict->ReadInteger(b.parameters, b.dict->KeyForName("Shape"), &shape);
+    const VxErr shapeRead = b.dict->ReadInteger(b.parameters, b.dict->KeyForName("Shape"), &shape);
     float values[6] = {0, 36, 36, 18, 18, 9};
     for (int i = 0; i < 6; ++i) b.dict->ReadReal(b.parameters, b.dict->KeyForName(kReals[i]), &values[i]);
-    if (b.dict->ReadInteger(b.parameters, b.dict->KeyForName("Shape"), &shape) != 0) return 0;
+    if (shapeRead != 0) return 0;
     float scale = 1;
     b.dict->ReadReal(b.instanceInfo, b.dict->KeyForName("ScaleFactorString"), &scale);
     VxRect bounds;
@@ -103,13 +103,10 @@ void BM_GoLiveThroughMain(benchmark::State &state) {
     if (!b.Start(kind)) return state.SkipWithError(("cannot start the module: " + b.error).c_str());
     int64_t i = 0;
     for (auto _ : state) {
-        VxGoLiveMessage message{};
-        message.parameters = b.parameters;
-        message.instanceInfo = b.instanceInfo;
-        message.art = b.NewInput();
-        VxErr code = b.session.Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
+        VxArtRef art = b.NewInput();
+        VxErr code = b.session.GoLive(0, b.parameters, b.instanceInfo, &art);
         if (code != 0) return state.SkipWithError("Go Live failed");
-        b.Tidy(message.art, ++i);
+        b.Tidy(art, ++i);
     }
     b.session.Shutdown();
 }

@@ -82,6 +82,23 @@ TEST_F(DialogCommand, FailuresSayWhatWentWrongAndExitNonzero) {
     EXPECT_FALSE(fs::exists(folder / "x.png"));
 }
 
+TEST_F(DialogCommand, APreferencesFileWithANumberBeyondAnyRangeIsReportedAndKeptAside) {
+    const std::string original = R"({"FormixOptions": {"PreviewChanges": {"real": 1e400}}})";
+    File("prefs.json", original);
+    Outcome outcome = Run("--script '" + std::string(FORMIX_EXAMPLES_DIR) + "/dialog/rounded.json'");
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("holds a number beyond any range (number overflow parsing '1e400')"),
+              std::string::npos)
+        << outcome.output;
+    std::ifstream kept(folder / "prefs.json.corrupt");
+    std::ostringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), original);
+    Outcome again = Run("--script '" + std::string(FORMIX_EXAMPLES_DIR) + "/dialog/rounded.json'");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("preferences file"), std::string::npos) << again.output;
+}
+
 TEST_F(DialogCommand, CancelLeavesTheParametersAsTheyWere) {
     Outcome outcome = Run("--shape ellipse --script '" + File("c.json", R"([{"action": "set_text", "item": 13, "text": "40"},
                                                                           {"action": "cancel"}])") + "'");

@@ -28,7 +28,8 @@ protected:
                             "  popup(item_id: 4, resource_id: 16000);\n"
                             "  button(item_id: 1, name: 'OK');\n"
                             "}\n");
-        ASSERT_EQ(dlg->CreateDialog(plugin, "values", kLayout, 0, nullptr, nullptr, 0, &dialog), 0);
+        dialog = dlg->CreateDialog(plugin, "values", kLayout, 0, nullptr, nullptr, 0);
+        ASSERT_NE(dialog, 0u);
         field = dlg->FindItem(dialog, 7);
         check = dlg->FindItem(dialog, 20);
         popupList = item->GetItemList(dlg->FindItem(dialog, 4));
@@ -152,7 +153,8 @@ TEST(NumericFieldText, TypedTextIsReadInPointsAndRoundedToThePrecision) {
         {"-3", true, -3.0f},           {"1.23456", true, 1.2346f},   {"1e3", true, 1000.0f},
         {"abc", false, 0},             {"", false, 0},               {"1 furlong", false, 0},
         {"inf", false, 0},             {"nan", false, 0},            {"0x10", false, 0},
-        {"1e40", false, 0},            {"12 pt 3", false, 0},
+        {"1e40", false, 0},            {"12 pt 3", false, 0},        {"3e38 in", false, 0},
+        {"-3e38 in", false, 0},        {"3e38", true, 3e38f},
     };
     for (const Case &c : cases) {
         float value = -1;
@@ -211,8 +213,8 @@ TEST_F(ItemValues, InjectedFaultsAnswerTheirCodeOrANullValue) {
     host.faults().AddRule(rule);
     EXPECT_EQ(list->LoadEntriesFromMenu(popupList, 16000), VX_FOURCC('F', 'A', 'L', 'T'));
     EXPECT_EQ(dlg->FindItem(dialog, 7), 0u);
-    KivaDialogRef other = 1;
-    EXPECT_EQ(dlg->CreateDialog(plugin, "x", kLayout, 0, nullptr, nullptr, 0, &other), VX_FOURCC('F', 'A', 'L', 'T'));
+    EXPECT_EQ(dlg->CreateDialog(plugin, "x", kLayout, 0, nullptr, nullptr, 0), 0u);
+    EXPECT_EQ(host.journal().Entries().back().result, VX_FOURCC('F', 'A', 'L', 'T'));
     EXPECT_EQ(dlg->RunModal(plugin, "x", kLayout, 0, nullptr, nullptr, 0), VX_FOURCC('F', 'A', 'L', 'T'));
     item->SetFloat(field, 3);
     host.faults().Clear();
@@ -220,12 +222,11 @@ TEST_F(ItemValues, InjectedFaultsAnswerTheirCodeOrANullValue) {
 }
 
 TEST_F(ItemValues, APluginReferenceTheHostDidNotGiveOpensNoDialog) {
-    KivaDialogRef other = 1;
     const VxRef foreign[] = {0, dialog, plugin + 5};
     for (VxRef ref : foreign) {
         host.journal().Clear();
-        EXPECT_NE(dlg->CreateDialog(ref, "x", kLayout, 0, nullptr, nullptr, 0, &other), 0);
-        EXPECT_EQ(other, 0u);
+        EXPECT_EQ(dlg->CreateDialog(ref, "x", kLayout, 0, nullptr, nullptr, 0), 0u);
+        EXPECT_NE(host.journal().Entries().back().result, 0);
         EXPECT_NE(dlg->RunModal(ref, "x", kLayout, 0, nullptr, nullptr, 0), 0);
         EXPECT_EQ(Problems().size(), 2u);
     }

@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"boolean written as a number", "{\"P\": {\"n\": {\"boolean\": 1}}}", "\"P\"/\"n\""},
                       CorruptCase{"integer beyond 32 bits", "{\"P\": {\"n\": {\"integer\": 4294967296}}}", "\"P\"/\"n\""},
                       CorruptCase{"real beyond float", "{\"P\": {\"n\": {\"real\": 1e300}}}", "\"P\"/\"n\""},
+                      CorruptCase{"real beyond double", "{\"P\": {\"n\": {\"real\": 1e400}}}", "1e400"},
+                      CorruptCase{"negative real beyond double", "{\"P\": {\"n\": {\"real\": -1e400}}}", "-1e400"},
                       CorruptCase{"two types at once", "{\"P\": {\"n\": {\"boolean\": true, \"integer\": 1}}}",
                                   "\"P\"/\"n\""},
                       CorruptCase{"unknown type", "{\"P\": {\"n\": {\"text\": \"x\"}}}", "\"P\"/\"n\""}),

@@ -25,12 +25,13 @@ Examples:
   vxhost convert formix.vxp examples/drawing.svg -o shapes.svg --select sun,pond --shape ellipse
   vxhost blend formix.vxp shapes.svg --from sun --to pond --steps 4 -o blend.svg --png blend.png)");
     c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->transform(vxcli::ModuleFile());
-    c->add_option("IN", options->input, "The SVG drawing")->required();
+    c->add_option("IN", options->input, "The SVG drawing (- reads standard input)")->required();
     c->add_option("--from", options->blendFrom, "Id of the first object")->required();
     c->add_option("--to", options->blendTo, "Id of the last object")->required();
     c->add_option("--steps", options->blendSteps, "How many steps between them")->required()->check(CLI::Range(1, 10000));
     vxcli::AddOutputOptions(*c, *options);
     vxcli::AddParameterOptions(*c, *options, *texts);
+    vxcli::AddInputOptions(*c, *texts);
     c->callback([options, texts] {
         vxcli::FinishParameterOptions(*options, *texts);
         options->trace = options->trace || vxcli::Global().trace;

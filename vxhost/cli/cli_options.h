@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <vector>
 
+#include "core/fault_injector.h"
 #include "loader/module_search.h"
 
 namespace vxcli {
@@ -28,9 +30,15 @@ inline CLI::Validator ModuleFile() {
 }
 
 struct GlobalOptions {
-    bool trace = false;  // print each host call as the journal records it
+    bool trace = false;                   // print each host call as the journal records it
+    std::vector<std::string> faultTexts;  // --fault, as typed; checked while the command line is read
 };
 
 GlobalOptions &Global();
+
+// --fault SUITE.OPERATION[:nth=N|from=N|always][:code=CODE], repeatable, on a command that runs the module.
+void AddFaultOption(CLI::App &command);
+// The rules of every --fault given, in their order.
+std::vector<vx::FaultRule> FaultRules();
 
 }  // namespace vxcli

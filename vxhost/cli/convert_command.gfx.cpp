@@ -28,11 +28,27 @@ Which objects:
   the effect from an earlier vxhost output keep it: they start again from their
   ORIGINAL artwork with their stored parameters, changed by the options given.
 
+Lengths (--absolute, --relative, --radius):
+  In points, the document's unit (72 per inch), when a number stands alone; or
+  with a unit: 5mm, 2cm, 0.25in, 12pt, 1pc, 16px (one px counts as one point):
+  --radius 5mm, --absolute 2cm,1.5cm.
+
 The output:
   Each converted object is a <g> with its result, its parameters
   (formix:parameters) and a hidden copy of its source artwork, so any SVG viewer
   shows the shapes and a later convert can recompute them. --flatten keeps only
   the results.
+
+Outputs (-o, --json, --png):
+  Checked before the module runs: each must be a file of its own (compared by
+  identity, so two spellings of one file collide), neither the drawing nor the
+  module. - is standard output (for one output; the summary then goes to
+  stderr). A symbolic link is followed and its target replaced; a device or
+  FIFO is written as it is; a folder, a file you may not write and a read-only
+  file are refused. All outputs are made first and put in place together:
+  after a failure, Ctrl-C or SIGTERM every output is either as it was or new,
+  and no temporary file stays (the exit status is then 130 or 143). An
+  existing file keeps its mode (and its owner where the system permits).
 
 Exit status: 0 done; 1 bad input or a module that cannot run (nothing written);
   2 written, but Go Live failed for the objects named on stderr.
@@ -44,13 +60,15 @@ Examples:
   vxhost convert formix.vxp drawing.svg -o fixed.svg --absolute 40,40 --scale 2
   vxhost convert formix.vxp drawing.svg -o edited.svg --shape rounded --via-dialog examples/dialog/rounded.json)");
     c->add_option("MODULE", options->module, "The module file (formix.vxp)")->required()->transform(vxcli::ModuleFile());
-    c->add_option("IN", options->input, "The SVG drawing to convert")->required();
+    c->add_option("IN", options->input, "The SVG drawing to convert (- reads standard input)")->required();
     vxcli::AddOutputOptions(*c, *options);
     vxcli::AddParameterOptions(*c, *options, *texts);
+    vxcli::AddInputOptions(*c, *texts);
     c->add_option("--select", options->select, "Ids of the objects to convert, comma-separated")->delimiter(',');
     c->add_option("--scale", options->scale,
                   "Scale each object carrying the effect by F about its centre; the module scales its sizes "
-                  "(Scale Parameters)");
+                  "(Scale Parameters)")
+        ->check(vxcli::FitsFloat);
     c->add_option("--via-dialog", options->viaDialog,
                   "Take each chosen object through the module's Edit Parameters and the Shape Options dialog, "
                   "driven by this user script (see vxhost dialog --help), instead of writing its parameters; "

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli_options.h"
+#include "core/fault_spec.h"
 #include "core/host.h"
 #include "core/host_codes.h"
 #include "core/plugin_records.h"
@@ -96,6 +97,7 @@ void AddInfoCommand(CLI::App &app) {
     CLI::App *cmd = app.add_subcommand(
         "info", "show a module's property list and resources, start it, show what it registers, shut it down");
     cmd->add_option("module", *path, "the module file (.vxp)")->required()->transform(vxcli::ModuleFile());
+    vxcli::AddFaultOption(*cmd);
     cmd->footer("\nThe module is started and shut down once; what it still holds at shutdown\n"
                 "(suites it never released, blocks it never freed) is listed as retained.\n"
                 "Exit status: 0, or 1 when the module cannot be opened or its startup fails.");
@@ -103,6 +105,8 @@ void AddInfoCommand(CLI::App &app) {
         std::ostream &out = std::cout;
         vx::Host host;
         if (vxcli::Global().trace) host.journal().SetEcho(&out);
+        const std::vector<vx::FaultRule> faults = vxcli::FaultRules();
+        for (const vx::FaultRule &rule : faults) host.faults().AddRule(rule);
         vx::OfferAllSuites(host);
         vx::ModuleSession session(host);
         std::string error;
@@ -118,6 +122,8 @@ void AddInfoCommand(CLI::App &app) {
         if (started != 0) throw CLI::RuntimeError(1);
         const VxErr stopped = session.Shutdown();
         out << "shutdown: " << vx::CodeText(stopped) << "\n";
+        if (!faults.empty())
+            for (const std::string &line : vx::UnfiredFaults(host.faults())) std::cerr << "note: " << line << "\n";
         const vx::RetainedReport retained = host.RetainedAtShutdown();
         if (retained.Empty()) out << "nothing retained by the module at shutdown\n";
         for (const std::string &line : retained.Lines()) out << line << "\n";

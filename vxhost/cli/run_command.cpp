@@ -37,10 +37,12 @@ void AddRunCommand(CLI::App &app) {
     cmd->add_option("scenario", run->scenarioPath, "the scenario file")->required()->check(CLI::ExistingFile);
     cmd->add_option("--module,-m", run->modulePath, "the module to load (instead of the file's \"module\")")
         ->transform(vxcli::ModuleFile());
+    vxcli::AddFaultOption(*cmd);
     cmd->footer(StepList());
     cmd->callback([run] {
         run->out = &std::cout;
         run->trace = vxcli::Global().trace;
+        run->faults = vxcli::FaultRules();
         const vx::ScenarioExit result = vx::RunScenario(*run);
         if (result != vx::kScenarioPassed) throw CLI::RuntimeError(int(result));
     });

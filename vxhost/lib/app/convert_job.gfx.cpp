@@ -7,7 +7,8 @@
 #include <map>
 #include <set>
 
-#include "core/atomic_file.h"
+#include "core/output_set.h"
+#include "core/fault_spec.h"
 #include "core/host.h"
 #include "core/host_codes.h"
 #include "core/plugin_records.h"
@@ -43,7 +44,11 @@ public:
     }
 
     int Run() {
+        // Every output is checked against the others and the inputs before any work is done.
+        std::string problem;
+        if (!CheckOutputs(&problem)) return Fail(problem);
         if (o_.trace) host_.journal().SetEcho(&err_);
+        for (const FaultRule &rule : o_.faults) host_.faults().AddRule(rule);
         std::string error;
         if (!o_.viaDialog.empty()) {
             if (!dialog::LoadUserScript(o_.viaDialog, &script_, &error)) return Fail(error);
@@ -59,10 +64,28 @@ public:
             err_ << "vxhost: " << o_.module << ": Shutdown answered " << CodeText(down) << "\n";
             status = 2;
         }
+        if (!o_.faults.empty())
+            for (const std::string &line : UnfiredFaults(host_.faults())) err_ << "vxhost: note: " << line << "\n";
         return status;
     }
 
 private:
+    bool CheckOutputs(std::string *error) {
+        outputs_.AddOutput(o_.output, "SVG");
+        if (!o_.json.empty()) outputs_.AddOutput(o_.json, "report");
+        if (!o_.png.empty()) outputs_.AddOutput(o_.png, "PNG");
+        outputs_.AddInput(o_.input, "drawing");
+        outputs_.AddInput(o_.module, "module");
+        if (!o_.viaDialog.empty()) {
+            outputs_.AddInput(o_.viaDialog, "dialog script");
+            const std::string prefs = o_.prefs.empty() ? DefaultPreferencesPath() : o_.prefs;
+            if (!prefs.empty()) outputs_.AddInput(prefs, "preferences file");
+        }
+        return outputs_.Check(error);
+    }
+
+    std::string InputName() const { return o_.input == "-" ? kStandardInputName : o_.input; }
+
     int Fail(const std::string &message) {
         err_ << "vxhost: " << message << "\n";
         return 1;
@@ -89,11 +112,11 @@ private:
         for (const std::string &id : wanted) {
             auto it = svg.byName.find(id);
             if (it == svg.byName.end()) {
-                Fail(o_.input + ": no object has the id \"" + id + "\"");
+                Fail(InputName() + ": no object has the id \"" + id + "\"");
                 return false;
             }
             if (!chosen.insert(it->second).second) {
-                Fail(o_.input + ": the id \"" + id + "\" is named twice");
+                Fail(InputName() + ": the id \"" + id + "\" is named twice");
                 return false;
             }
         }
@@ -101,7 +124,7 @@ private:
         for (VxArtRef art : chosen)
             for (VxArtRef up = doc.FindArt(art)->parent; up; up = doc.FindArt(up)->parent)
                 if (chosen.count(up) || stored.count(up)) {
-                    Fail(o_.input + ": \"" + doc.FindArt(art)->name + "\" lies inside \"" + doc.FindArt(up)->name +
+                    Fail(InputName() + ": \"" + doc.FindArt(art)->name + "\" lies inside \"" + doc.FindArt(up)->name +
                          "\", which carries the effect already; choose one of them");
                     return false;
                 }
@@ -113,7 +136,7 @@ private:
                 holdsInstance.emplace(up, art);
         for (VxArtRef art : chosen)
             if (auto held = holdsInstance.find(art); held != holdsInstance.end()) {
-                Fail(o_.input + ": \"" + doc.FindArt(art)->name + "\" holds \"" + doc.FindArt(held->second)->name +
+                Fail(InputName() + ": \"" + doc.FindArt(art)->name + "\" holds \"" + doc.FindArt(held->second)->name +
                      "\", which carries the effect already; choose one of them");
                 return false;
             }
@@ -198,15 +221,15 @@ private:
         Document &doc = host_.Get<Document>();
         ImportedSvg svg;
         try {
-            svg = ImportSvgFile(o_.input, doc);
+            svg = ImportSvgFile(o_.input, doc, o_.inputLimit);
         } catch (const SvgError &e) {
             return Fail(e.what());
         }
         for (const KeptElement &kept : svg.kept)
-            err_ << o_.input << ":" << kept.line << ": " << kept.element << " kept unchanged (" << kept.reason << ")\n";
+            err_ << InputName() << ":" << kept.line << ": " << kept.element << " kept unchanged (" << kept.reason << ")\n";
         for (const ImportedInstance &instance : svg.instances)
             if (instance.effectName != effectName)
-                return Fail(o_.input + ":" + std::to_string(instance.line) + ": the object \"" +
+                return Fail(InputName() + ":" + std::to_string(instance.line) + ": the object \"" +
                             doc.FindArt(instance.art)->name + "\" carries the effect \"" + instance.effectName +
                             "\", but the module registered \"" + effectName + "\"");
 
@@ -220,7 +243,7 @@ private:
             uint32_t id = 0;
             Status attached = instances.Attach(target.art, effectRef, &id);
             if (!attached.ok())
-                return Fail(o_.input + ": cannot attach the effect to \"" + doc.FindArt(target.art)->name + "\": " +
+                return Fail(InputName() + ": cannot attach the effect to \"" + doc.FindArt(target.art)->name + "\": " +
                             attached.problem);
             WriteParameters(*instances.Find(id), target);
             ids.push_back(id);
@@ -322,29 +345,28 @@ private:
             picture = RenderDrawing(doc, svg.canvas);
             if (!picture.surface) return Fail(o_.png + ": " + picture.error);
         }
-        if (!WriteFileAtomically(o_.output, text, &error)) return Fail(error);
-        std::vector<std::string> written = {o_.output};
-        if (!o_.json.empty()) {
-            if (!WriteFileAtomically(o_.json, report, &error)) return Fail(error);
-            written.push_back(o_.json);
-        }
-        if (picture.surface) {
-            if (!WritePngAtomically(picture.surface.get(), o_.png, &error)) return Fail(error);
-            if (picture.opaqueSkipped)
-                err_ << "vxhost: " << o_.png << ": " << picture.opaqueSkipped
-                     << " kept object(s) (text, images, ...) are not drawn in the PNG; the SVG has them\n";
-            written.push_back(o_.png);
-        }
+        std::string png;
+        if (picture.surface && !EncodePng(picture.surface.get(), &png, &error))
+            return Fail(o_.png + ": cannot encode the PNG: " + error);
+        std::vector<std::string_view> contents = {text};
+        if (!o_.json.empty()) contents.push_back(report);
+        if (picture.surface) contents.push_back(png);
+        if (!outputs_.Commit(contents, &error)) return Fail(error);
+        if (picture.opaqueSkipped)
+            err_ << "vxhost: " << o_.png << ": " << picture.opaqueSkipped
+                 << " kept object(s) (text, images, ...) are not drawn in the PNG; the SVG has them\n";
         size_t failed = 0, all = 0;
         for (const LiveEffectInstance *instance : instances.All()) {
             ++all;
             if (instance->lastCode != 0 || !instance->result || notEdited_.count(instance->id)) ++failed;
         }
         for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
-        out_ << (o_.blendFrom.empty() ? "converted " : "blended, ") << all - failed << " of " << all
-             << " object(s); wrote";
-        for (const std::string &path : written) out_ << " " << path;
-        out_ << "\n";
+        // Standard output may be carrying an output itself; the summary then goes with the messages.
+        std::ostream &summary = outputs_.WritesStandardOutput() ? err_ : out_;
+        summary << (o_.blendFrom.empty() ? "converted " : "blended, ") << all - failed << " of " << all
+                << " object(s); wrote";
+        for (const std::string &path : outputs_.Given()) summary << " " << path;
+        summary << "\n";
         return failed ? 2 : 0;
     }
 
@@ -356,6 +378,7 @@ private:
     bool started_ = false;
     dialog::UserScript script_;
     std::set<uint32_t> notEdited_;  // objects whose dialog did not end with OK
+    OutputSet outputs_;
 };
 
 }  // namespace

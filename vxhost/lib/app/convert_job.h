@@ -5,17 +5,22 @@
 // or blend, and export SVG, the JSON report and a PNG.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/fault_injector.h"
+#include "core/input_file.h"
+
 namespace vx {
 
 struct ConvertOptions {
     std::string module;
-    std::string input;
+    std::string input;                                 // "-": standard input
+    uint64_t inputLimit = kDefaultInputLimit;          // larger inputs are refused
     std::string output;
     std::optional<int> shape;                          // "Shape"
     std::optional<std::pair<float, float>> absolute;   // "AbsWidth", "AbsHeight"; "Absolute" 1
@@ -33,6 +38,7 @@ struct ConvertOptions {
     bool flatten = false;
     bool trace = false;
     bool progress = false;  // report progress on long runs
+    std::vector<FaultRule> faults;  // host operations made to fail, from the module's start on
     // blend: steps between two objects instead of a conversion of the selection.
     std::string blendFrom, blendTo;
     int blendSteps = 0;

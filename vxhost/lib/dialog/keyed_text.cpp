@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/input_file.h"
+
 namespace vx::dialog {
 
 namespace {
@@ -17,14 +19,12 @@ std::string_view WithoutPrefix(std::string_view key) {
 }  // namespace
 
 bool TranslationTable::LoadFile(const std::string &path, std::string *error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot open the translation table";
+    std::string text, why;
+    if (!ReadInputFile(path, kDefaultInputLimit, &text, &why)) {
+        *error = path + ": cannot open the translation table: " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), path, error);
+    return LoadText(text, path, error);
 }
 
 bool TranslationTable::LoadText(const std::string &json, const std::string &source, std::string *error) {

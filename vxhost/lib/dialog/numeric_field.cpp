@@ -6,25 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/float_range.h"
+#include "document/length_units.h"
 #include "host/kiva_types.h"
 
 namespace vx::dialog {
-
-namespace {
-struct LengthUnit {
-    const char *name;
-    double points;
-};
-// Units a user may type into a document-length field, in points.
-constexpr LengthUnit kLengthUnits[] = {{"pt", 1.0},         {"px", 1.0},        {"pc", 12.0},
-                                       {"in", 72.0},        {"mm", 72.0 / 25.4}, {"cm", 72.0 / 2.54}};
-}  // namespace
 
 float RoundToPrecision(double value, int32_t digits) {
     digits = std::clamp(digits, 0, NumericField::kMaxPrecision);
     double scale = std::pow(10.0, digits);
     double rounded = std::round(value * scale) / scale;
-    return std::isfinite(rounded) ? float(rounded) : float(value);
+    if (std::optional<float> near = ToFloat(rounded)) return *near;
+    // Rounding a number at the edge of the float range can step past it.
+    return static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
 }
 
 std::string FormatDecimal(double value, int32_t digits) {
@@ -93,16 +87,15 @@ bool NumericField::Parse(const std::string &text, float *value, std::string *pro
             *problem = "'" + text + "': this field takes a plain number";
             return false;
         }
-        const LengthUnit *found = nullptr;
-        for (const auto &u : kLengthUnits)
-            if (unit == u.name) found = &u;
+        // Units a user may type into a document-length field: the document's own.
+        const LengthUnit *found = FindLengthUnit(unit);
         if (!found) {
-            *problem = "'" + text + "': unknown unit '" + unit + "' (pt, px, pc, in, mm, cm)";
+            *problem = "'" + text + "': unknown unit '" + unit + "' (" + kLengthUnitNames + ")";
             return false;
         }
         number *= found->points;
     }
-    if (!std::isfinite(float(number))) {
+    if (!FitsFloat(number)) {
         *problem = "'" + text + "' is too large for a field";
         return false;
     }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/input_file.h"
+
 namespace vx::dialog {
 
 const char *UserActionName(UserAction::Kind kind) {
@@ -119,14 +121,12 @@ bool ParseUserScript(const std::string &json, const std::string &source, UserScr
 }
 
 bool LoadUserScript(const std::string &path, UserScript *script, std::string *error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot open the dialog script";
+    std::string text, why;
+    if (!ReadInputFile(path, kDefaultInputLimit, &text, &why)) {
+        *error = path + ": cannot open the dialog script: " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseUserScript(text.str(), path, script, error);
+    return ParseUserScript(text, path, script, error);
 }
 
 }  // namespace vx::dialog

@@ -1,13 +1,40 @@
 #include "document/art_geometry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <string>
+
+#include "core/float_range.h"
+#include "core/handle_table.h"
+#include "core/host_codes.h"
 
 namespace vx {
 
 namespace {
 
-float ScaleAbout(float value, double centre, double factor) { return float(centre + (double(value) - centre) * factor); }
+double ScaledAbout(float value, double centre, double factor) { return centre + (double(value) - centre) * factor; }
+// Only after ScaleFits has said yes.
+float ScaleAbout(float value, double centre, double factor) { return float(ScaledAbout(value, centre, factor)); }
+
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// Whether every scaled point, extent and stroke width of one object is still a float.
+bool ScaleFits(const Document &doc, const Art &object, double factor, VxPoint centre) {
+    auto fits = [&](VxPoint p) {
+        return FitsFloat(ScaledAbout(p.x, centre.x, factor)) && FitsFloat(ScaledAbout(p.y, centre.y, factor));
+    };
+    for (const VxAnchor &a : object.anchors)
+        if (!fits(a.p) || !fits(a.in) || !fits(a.out)) return false;
+    if (const std::optional<VxRect> &r = object.opaqueBounds)
+        if (!fits({r->left, r->top}) || !fits({r->right, r->bottom})) return false;
+    const ArtStyle *style = object.style ? doc.FindStyle(object.style) : nullptr;
+    return !style || FitsFloat(double(style->paint.strokeWidth) * factor);
+}
 
 VxPoint ScalePoint(VxPoint p, VxPoint centre, double factor) {
     return VxPoint{ScaleAbout(p.x, centre.x, factor), ScaleAbout(p.y, centre.y, factor)};
@@ -25,6 +52,14 @@ Status ScaleSubtree(Document &doc, VxArtRef art, double factor, VxPoint centre) 
     std::map<VxArtStyleRef, VxArtStyleRef> scaledStyles;
     std::vector<VxArtRef> arts;
     doc.Walk(art, [&](VxArtRef ref, const Art &) { arts.push_back(ref); });
+    // Checked whole before anything changes, so a refused scale leaves the art as it was.
+    for (VxArtRef ref : arts) {
+        const Art &object = *doc.FindArt(ref);
+        if (!ScaleFits(doc, object, factor, centre))
+            return Status::Fail(kHostErrBadArgument, "scaling " + (object.name.empty() ? DescribeRef(ref) : object.name) +
+                                                         " by " + NumberText(factor) + " puts it " +
+                                                         kBeyondFloatRange);
+    }
     for (VxArtRef ref : arts) {
         Art &object = *doc.FindArtMutable(ref);
         for (VxAnchor &a : object.anchors) {

@@ -82,6 +82,10 @@ nlohmann::json BuildReport(const Document &doc, const DictionaryStore &store, co
     return {{"objects", std::move(objects)}};
 }
 
-std::string ReportText(const nlohmann::json &report) { return report.dump(2) + "\n"; }
+// Names and string entries may come from the module, which can write any bytes: a sequence that
+// is not UTF-8 is written as U+FFFD rather than ending the run.
+std::string ReportText(const nlohmann::json &report) {
+    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 
 }  // namespace vx

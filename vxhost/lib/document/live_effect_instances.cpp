@@ -1,11 +1,12 @@
 #include "document/live_effect_instances.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include "core/float_range.h"
 #include "core/host_codes.h"
 #include "document/art_geometry.h"
-#include "host/message.h"
-#include "loader/plugin_session.h"
+#include "loader/module_proxy.h"
 
 namespace vx {
 
@@ -103,14 +104,14 @@ std::vector<const LiveEffectInstance *> LiveEffectInstances::All() const {
     return all;
 }
 
-VxErr LiveEffectInstances::GoLive(ModuleSession &session, uint32_t id) {
+VxErr LiveEffectInstances::GoLive(ModuleProxy &module, uint32_t id) {
     LiveEffectInstance *instance = nullptr;
     Status status = CheckInstance(id, &instance);
     if (!status.ok()) {
         reports_.push_back(status.problem);
         return status.code;
     }
-    Host &host = session.host();
+    Host &host = module.host();
     Document &doc = host.Get<Document>();
     const VxArtRef working = doc.NewDetachedGroup();
     VxArtRef copy = 0;
@@ -121,12 +122,8 @@ VxErr LiveEffectInstances::GoLive(ModuleSession &session, uint32_t id) {
         return status.code;
     }
 
-    VxGoLiveMessage message{};
-    message.effect = instance->effect;
-    message.parameters = instance->parameters;
-    message.instanceInfo = instance->instanceInfo;
-    message.art = copy;
-    const VxErr code = session.Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
+    VxArtRef result = copy;
+    const VxErr code = module.GoLive(instance->effect, instance->parameters, instance->instanceInfo, &result);
     instance->ran = true;
     instance->lastCode = code;
 
@@ -135,13 +132,13 @@ VxErr LiveEffectInstances::GoLive(ModuleSession &session, uint32_t id) {
     if (code != 0) {
         refused = code;
         why = "Go Live answered " + CodeText(code);
-    } else if (!doc.IsLive(message.art)) {
-        doc.FindArt(message.art, &status);
+    } else if (!doc.IsLive(result)) {
+        doc.FindArt(result, &status);
         refused = status.code;
-        why = "Go Live handed back " + DescribeRef(message.art) + ", which is not live art";
-    } else if (message.art == working || !doc.IsLive(working) || !doc.IsWithin(message.art, working)) {
+        why = "Go Live handed back " + DescribeRef(result) + ", which is not live art";
+    } else if (result == working || !doc.IsLive(working) || !doc.IsWithin(result, working)) {
         refused = kHostErrBadReference;
-        why = "Go Live handed back " + DescribeRef(message.art) + ", which is not in the artwork it was given";
+        why = "Go Live handed back " + DescribeRef(result) + ", which is not in the artwork it was given";
     }
     if (refused != 0) {
         instance->lastCode = refused;
@@ -153,15 +150,15 @@ VxErr LiveEffectInstances::GoLive(ModuleSession &session, uint32_t id) {
     // Take the result: it replaces whatever the display group showed.
     const std::vector<VxArtRef> shown = doc.FindArt(instance->display)->children;
     for (VxArtRef old : shown) doc.Dispose(old);
-    doc.Reorder(message.art, Placement::InsideOnTop, instance->display);
+    doc.Reorder(result, Placement::InsideOnTop, instance->display);
     doc.Dispose(working);
-    instance->result = message.art;
+    instance->result = result;
     if (const Dictionary *parameters = host.Get<DictionaryStore>().Find(instance->parameters))
         instance->parametersAtLastGoLive = parameters->entries;
     return 0;
 }
 
-VxErr LiveEffectInstances::Scale(ModuleSession &session, uint32_t id, float factor, const ScaleOptions &options) {
+VxErr LiveEffectInstances::Scale(ModuleProxy &module, uint32_t id, float factor, const ScaleOptions &options) {
     LiveEffectInstance *instance = nullptr;
     Status status = CheckInstance(id, &instance);
     if (!status.ok()) {
@@ -172,7 +169,7 @@ VxErr LiveEffectInstances::Scale(ModuleSession &session, uint32_t id, float fact
         Report(*instance, "cannot scale by " + std::to_string(factor));
         return kHostErrBadArgument;
     }
-    Host &host = session.host();
+    Host &host = module.host();
     Document &doc = host.Get<Document>();
     VxPoint centre = options.point;
     if (!options.aboutPoint) {
@@ -183,19 +180,35 @@ VxErr LiveEffectInstances::Scale(ModuleSession &session, uint32_t id, float fact
                      : VxPoint{float((double(bounds.left) + bounds.right) * 0.5),
                                float((double(bounds.top) + bounds.bottom) * 0.5)};
     }
-    ScaleSubtree(doc, instance->source, factor, centre);
     // A negative factor mirrors the artwork; the effect's sizes follow only its magnitude.
     const float magnitude = std::fabs(factor);
+    DictionaryStore &store = host.Get<DictionaryStore>();
+    const VxRef scaleKey = store.KeyForName(kScaleFactorKey);
+    DictionaryValue held = 1.0f;
+    store.Read(instance->instanceInfo, scaleKey, EntryType::Real, &held);
+    // Go Live may have to apply this scale on top of the one held: refuse a product no float holds
+    // before anything changes.
+    if (!FitsFloat(double(std::get<float>(held)) * magnitude)) {
+        char text[128];
+        std::snprintf(text, sizeof text, "cannot scale by %.9g: the held %s %.9g would become ", double(factor),
+                      kScaleFactorKey, double(std::get<float>(held)));
+        Report(*instance, text + std::string(kBeyondFloatRange));
+        instance->lastCode = kHostErrBadArgument;
+        return kHostErrBadArgument;
+    }
+    status = ScaleSubtree(doc, instance->source, factor, centre);
+    if (!status.ok()) {
+        Report(*instance, status.problem);
+        instance->lastCode = status.code;
+        return status.code;
+    }
 
     VxErr first = 0;
     bool absorbed = magnitude == 1.0f;
     if (options.scaleParameters && magnitude != 1.0f) {
-        VxScaleParametersMessage message{};
-        message.effect = instance->effect;
-        message.parameters = instance->parameters;
-        message.scaleFactor = magnitude;
-        const VxErr code = session.Send(kVxCallerLiveEffect, kVxSelectorScaleParameters, &message.d);
-        absorbed = code == 0 && message.changed != 0;
+        VxBool changed = 0;
+        const VxErr code = module.ScaleParameters(instance->effect, instance->parameters, magnitude, &changed);
+        absorbed = code == 0 && changed != 0;
         if (code != 0) {
             first = code;
             Report(*instance, "Scale Parameters answered " + CodeText(code) + "; the scale is kept in " +
@@ -204,17 +217,13 @@ VxErr LiveEffectInstances::Scale(ModuleSession &session, uint32_t id, float fact
     }
     if (!absorbed) {
         // The parameters did not take the scale up, so Go Live must apply it: the factors multiply.
-        DictionaryStore &store = host.Get<DictionaryStore>();
-        const VxRef key = store.KeyForName(kScaleFactorKey);
-        DictionaryValue held = 1.0f;
-        store.Read(instance->instanceInfo, key, EntryType::Real, &held);
-        store.Write(instance->instanceInfo, key, float(double(std::get<float>(held)) * magnitude));
+        store.Write(instance->instanceInfo, scaleKey, float(double(std::get<float>(held)) * magnitude));
     }
-    const VxErr code = GoLive(session, id);
+    const VxErr code = GoLive(module, id);
     return first != 0 ? first : code;
 }
 
-VxErr LiveEffectInstances::Blend(ModuleSession &session, uint32_t from, uint32_t to, int steps,
+VxErr LiveEffectInstances::Blend(ModuleProxy &module, uint32_t from, uint32_t to, int steps,
                                  std::vector<uint32_t> *made) {
     LiveEffectInstance *a = nullptr, *b = nullptr;
     Status status = CheckInstance(from, &a);
@@ -226,7 +235,7 @@ VxErr LiveEffectInstances::Blend(ModuleSession &session, uint32_t from, uint32_t
         reports_.push_back(status.problem);
         return status.code;
     }
-    Host &host = session.host();
+    Host &host = module.host();
     Document &doc = host.Get<Document>();
     DictionaryStore &store = host.Get<DictionaryStore>();
     const VxRef scaleKey = store.KeyForName(kScaleFactorKey);
@@ -253,13 +262,9 @@ VxErr LiveEffectInstances::Blend(ModuleSession &session, uint32_t from, uint32_t
         LiveEffectInstance &step = *Find(id);
         if (made) made->push_back(id);
 
-        VxInterpolateParametersMessage message{};
-        message.effect = a->effect;
-        message.firstParameters = a->parameters;
-        message.secondParameters = b->parameters;
-        message.outputParameters = step.parameters;
-        message.fraction = float(1.0 - s);  // the weight of the first instance's parameters
-        const VxErr code = session.Send(kVxCallerLiveEffect, kVxSelectorInterpolateParameters, &message.d);
+        // The fraction is the weight of the first instance's parameters.
+        const VxErr code =
+            module.InterpolateParameters(a->effect, a->parameters, b->parameters, step.parameters, float(1.0 - s));
         if (code != 0) {
             if (first == 0) first = code;
             Report(step, "Interpolate Parameters answered " + CodeText(code));
@@ -272,19 +277,19 @@ VxErr LiveEffectInstances::Blend(ModuleSession &session, uint32_t from, uint32_t
             const double x = std::get<float>(fa), y = std::get<float>(fb);
             store.Write(step.instanceInfo, scaleKey, float(x + (y - x) * s));
         }
-        const VxErr live = GoLive(session, id);
+        const VxErr live = GoLive(module, id);
         if (first == 0) first = live;
         previous = step.display;
     }
     return first;
 }
 
-VxParameterContext LiveEffectInstances::NewParameterContext(ModuleSession &session, uint32_t id,
+VxParameterContext LiveEffectInstances::NewParameterContext(ModuleProxy &module, uint32_t id,
                                                            VxMenuItemRef menuItem) {
     auto context = std::make_unique<ParameterContext>();
     context->instance = id;
     context->menuItem = menuItem;
-    context->session = &session;
+    context->module = &module;
     return contexts_.Add(std::move(context));
 }
 
@@ -305,11 +310,11 @@ Status LiveEffectInstances::ApplyParameterChange(VxParameterContext context, VxE
     Status status = CheckInstance(ctx.instance, &instance);
     if (!status.ok()) return status;
     ++appliedChanges_;
-    *goLiveCode = GoLive(*ctx.session, ctx.instance);
+    *goLiveCode = GoLive(*ctx.module, ctx.instance);
     return Status::Ok();
 }
 
-VxErr LiveEffectInstances::EditParameters(ModuleSession &session, uint32_t id, VxMenuItemRef menuItem,
+VxErr LiveEffectInstances::EditParameters(ModuleProxy &module, uint32_t id, VxMenuItemRef menuItem,
                                           bool allowPreview) {
     LiveEffectInstance *instance = nullptr;
     Status status = CheckInstance(id, &instance);
@@ -317,16 +322,11 @@ VxErr LiveEffectInstances::EditParameters(ModuleSession &session, uint32_t id, V
         reports_.push_back(status.problem);
         return status.code;
     }
-    DictionaryStore &store = session.host().Get<DictionaryStore>();
+    DictionaryStore &store = module.host().Get<DictionaryStore>();
     const std::map<std::string, DictionaryValue> before = store.Find(instance->parameters)->entries;
 
-    const VxParameterContext context = NewParameterContext(session, id, menuItem);
-    VxEditParametersMessage message{};
-    message.effect = instance->effect;
-    message.parameters = instance->parameters;
-    message.context = context;
-    message.allowPreview = allowPreview ? 1 : 0;
-    const VxErr code = session.Send(kVxCallerLiveEffect, kVxSelectorEditParameters, &message.d);
+    const VxParameterContext context = NewParameterContext(module, id, menuItem);
+    const VxErr code = module.EditParameters(instance->effect, instance->parameters, context, allowPreview);
     DisposeParameterContext(context);
 
     instance = Find(id);
@@ -335,7 +335,7 @@ VxErr LiveEffectInstances::EditParameters(ModuleSession &session, uint32_t id, V
     if (code != 0) parameters->entries = before;  // Cancel takes back what previews wrote
     const bool current = instance->ran && parameters->entries == instance->parametersAtLastGoLive;
     if (current || (code != 0 && !instance->ran)) return code;
-    const VxErr live = GoLive(session, id);
+    const VxErr live = GoLive(module, id);
     return code != 0 ? code : live;
 }
 

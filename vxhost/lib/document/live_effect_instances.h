@@ -27,7 +27,7 @@
 
 namespace vx {
 
-class ModuleSession;
+class ModuleProxy;
 
 struct LiveEffectInstance {
     uint32_t id = 0;                // 1, 2, ... in order of attachment
@@ -39,7 +39,7 @@ struct LiveEffectInstance {
     VxRef parameters = 0;           // parameter dictionary
     VxRef instanceInfo = 0;         // instance-info dictionary ("ScaleFactorString")
     VxArtRef result = 0;            // the result drawn now; 0 before the first good Go Live
-    VxErr lastCode = 0;             // code of the last Go Live (0 also before any)
+    VxErr lastCode = 0;             // code of the last Go Live (0 also before any), or of a scale refused before it
     bool ran = false;               // Go Live has been sent at least once
     std::map<std::string, DictionaryValue> parametersAtLastGoLive;
 };
@@ -70,21 +70,21 @@ public:
     std::vector<const LiveEffectInstance *> All() const;
 
     // Sends Go Live for the instance; its code (a host code when the result was refused).
-    VxErr GoLive(ModuleSession &session, uint32_t id);
+    VxErr GoLive(ModuleProxy &module, uint32_t id);
 
     // Scales the source (geometry and stroke widths) by factor and recomputes.
-    VxErr Scale(ModuleSession &session, uint32_t id, float factor, const ScaleOptions &options = {});
+    VxErr Scale(ModuleProxy &module, uint32_t id, float factor, const ScaleOptions &options = {});
 
     // steps new instances between from and to, placed above from in the drawing;
     // ids of the new instances in *made.
-    VxErr Blend(ModuleSession &session, uint32_t from, uint32_t to, int steps, std::vector<uint32_t> *made);
+    VxErr Blend(ModuleProxy &module, uint32_t from, uint32_t to, int steps, std::vector<uint32_t> *made);
 
     // Sends Edit Parameters through a context that knows menuItem. After a
     // nonzero answer (Cancel) the parameters from before the edit come back.
-    VxErr EditParameters(ModuleSession &session, uint32_t id, VxMenuItemRef menuItem, bool allowPreview);
+    VxErr EditParameters(ModuleProxy &module, uint32_t id, VxMenuItemRef menuItem, bool allowPreview);
 
     // Parameter contexts, also for tests that drive the module's edit by hand.
-    VxParameterContext NewParameterContext(ModuleSession &session, uint32_t id, VxMenuItemRef menuItem);
+    VxParameterContext NewParameterContext(ModuleProxy &module, uint32_t id, VxMenuItemRef menuItem);
     void DisposeParameterContext(VxParameterContext context);
     // The bodies of the live-effect suite's MenuItemOfContext and ApplyParameterChange.
     Status MenuItemOfContext(VxParameterContext context, VxMenuItemRef *item) const;
@@ -99,7 +99,7 @@ private:
     struct ParameterContext {
         uint32_t instance = 0;
         VxMenuItemRef menuItem = 0;
-        ModuleSession *session = nullptr;
+        ModuleProxy *module = nullptr;
     };
 
     Status CheckInstance(uint32_t id, LiveEffectInstance **instance);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/input_file.h"
 #include "loader/elf_resources.h"
 #include "loader/pe_resources.h"
 
@@ -12,16 +13,12 @@ namespace vx {
 const char *ModuleFormatName(ModuleFormat format) { return format == ModuleFormat::Elf ? "ELF" : "PE"; }
 
 bool ReadFileBytes(const std::string &path, std::vector<uint8_t> *bytes, std::string *error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot open: " + std::strerror(errno);
+    std::string text, why;
+    if (!ReadInputFile(path, kDefaultInputLimit, &text, &why)) {
+        if (error) *error = path + ": cannot open: " + why;
         return false;
     }
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        if (error) *error = path + ": read failed";
-        return false;
-    }
+    bytes->assign(text.begin(), text.end());
     return true;
 }
 

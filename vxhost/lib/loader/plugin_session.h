@@ -1,12 +1,13 @@
 // ModuleSession: one module loaded into one Host, driven the way the
 // application drives a plug-in. It reads and validates the property list
-// before any code is mapped, fills ModuleResources, loads the code, and
-// sends messages with the plug-in reference, the globals slot and the basic
-// suite filled in; the globals slot is kept between calls as a host keeps it.
+// before any code is mapped, fills ModuleResources, loads the code, and is
+// the transport of ModuleProxy (whose typed calls it inherits): each message
+// reaches the entry point with the plug-in reference, the globals slot and
+// the basic suite filled in, and the globals slot is kept between calls as a
+// host keeps it.
 //
-// Unload sends "Orb Access"/"Unload" and then really unmaps the code;
-// Reload maps a fresh copy at a different address and sends
-// "Orb Access"/"Reload" before anything else reaches the module.
+// Unload really unmaps the code after "Orb Access"/"Unload" was answered;
+// Reload maps a fresh copy at a different address before "Orb Access"/"Reload".
 #pragma once
 
 #include <cstdint>
@@ -17,52 +18,28 @@
 #include "core/host.h"
 #include "host/message.h"
 #include "loader/code_loader.h"
+#include "loader/module_proxy.h"
 #include "loader/module_file.h"
 #include "loader/property_list.h"
 
 namespace vx {
 
-class ModuleSession {
+class ModuleSession : public ModuleProxy {
 public:
     enum class State {
         Closed,   // no module opened
-        Loaded,   // code mapped, not started (or shut down)
-        Running,  // started: the module holds an object in the globals slot
-        Unloaded, // object alive in host memory, code unmapped
+        Loaded,   // code mapped, no object (not started, a failed start, or shut down)
+        Running,  // started: the module's object is in the globals slot and holds its suites
+        Unloaded, // the object without its suites (after Unload, or a failed Reload), or the code unmapped
     };
 
     // The module finds its suites in the host's registry: offer them (OfferAllSuites) before Startup.
     explicit ModuleSession(Host &host);
-    ~ModuleSession();  // unmaps the code and removes temporary copies; sends nothing
-    ModuleSession(const ModuleSession &) = delete;
-    ModuleSession &operator=(const ModuleSession &) = delete;
+    ~ModuleSession() override;  // unmaps the code and removes its reload copy; sends nothing
 
     // Reads path, validates its property list, fills ModuleResources and loads the code.
     // False with error naming the file, and nothing loaded, on any failure.
     bool Open(const std::string &path, std::string *error);
-
-    // Calls the module's entry point. The header's plug-in reference, globals slot and basic
-    // suite are filled in; the globals slot the module leaves is kept for the next call.
-    // kHostErrBadState (and LastError) when no code is loaded; kHostErrBadArgument for a null argument.
-    VxErr Send(const char *caller, const char *selector, VxMessageHeader *message);
-    // The same with a zero-filled message of any pair's size: only the header is filled in.
-    VxErr Send(const char *caller, const char *selector);
-
-    // "Orb Interface"/"Startup"; then, when the plug-in registered the application-started
-    // notifier, "VX Notifier"/"VX Notify" of that type. The Startup code is returned.
-    VxErr Startup();
-    VxErr Shutdown();  // "Orb Interface"/"Shutdown"
-    VxErr About();     // "Orb Interface"/"About"
-    // "VX Notifier"/"VX Notify" with that notifier type.
-    VxErr Notify(const char *type, VxNotifierRef notifier = 0);
-
-    // Sends "Orb Access"/"Unload" (its code in *result), then unmaps the code. False with
-    // error when the code cannot go: no code loaded, the plug-in is locked, or the system kept it.
-    bool Unload(VxErr *result, std::string *error);
-    // Maps a fresh copy of the module at a new address and sends "Orb Access"/"Reload" as
-    // the first call (its code in *result). False with error when it cannot, including when
-    // the new mapping lands at the old address.
-    bool Reload(VxErr *result, std::string *error);
 
     // Holds or gives back an access reference for the plug-in, the way a host keeps a
     // plug-in's code loaded while something needs it; Unload refuses while one is held.
@@ -72,11 +49,10 @@ public:
     // Access references held for the plug-in, by the module itself (its lock) or by the host.
     int AccessHeld() const;
 
-    State state() const { return state_; }
+    State state() const;
     static const char *StateName(State state);
-    Host &host() { return host_; }
     VxPluginRef PluginRef() const { return pluginRef_; }
-    void *Globals() const { return globals_; }
+    void *Globals() const override { return globals_; }
     const ModuleFile &File() const { return file_; }
     const PropertyList &Properties() const { return properties_; }
     // Where the code is mapped now (empty when unloaded), and where it was before the last reload.
@@ -85,14 +61,18 @@ public:
     // The file the code was mapped from last (the original, or a fresh copy after a reload).
     std::string CodePath() const;
     int Reloads() const { return reloads_; }
-    const std::string &LastError() const { return lastError_; }
 
 private:
+    bool Deliver(const char *caller, const char *selector, VxMessageHeader *message, VxErr *result) override;
+    std::string UnloadRefusal() const override;
+    bool UnmapCode(std::string *error) override;
+    bool MapFreshCode(std::string *error) override;
+    VxPluginRef Plugin() const override { return pluginRef_; }
     bool LoadCode(const std::string &path, CodeRange avoid, std::string *error);
     std::string FreshCopy(std::string *error);
+    void RemoveCopy();  // deletes the reload copy, once nothing maps it
 
-    Host &host_;
-    State state_ = State::Closed;
+    bool opened_ = false;
     ModuleFile file_;
     PropertyList properties_;
     std::vector<uint8_t> bytes_;  // the file as validated; reload copies are written from these
@@ -101,10 +81,10 @@ private:
     VxPluginRef pluginRef_ = 0;
     void *globals_ = nullptr;
     std::vector<VxAccessRef> hostAccess_;
-    std::string tempDir_;
-    std::vector<std::string> copies_;
+    unsigned sessionNumber_;   // tells apart the copies of sessions living side by side in one process
+    std::string copy_;         // the reload copy on disk now (at most one per session), empty when none
+    std::string lastCodePath_; // the file the code was last mapped from
     int reloads_ = 0;
-    std::string lastError_;
 };
 
 }  // namespace vx

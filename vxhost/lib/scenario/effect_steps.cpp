@@ -4,12 +4,15 @@
 //
 // Numbers in the file are read as doubles and rounded to 32-bit floats; nine
 // significant digits name any float exactly.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "core/float_range.h"
 #include "core/host_codes.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
@@ -33,7 +36,9 @@ std::string FloatText(float value) {
 
 float FloatOf(const StepContext &c, const char *field, const nlohmann::json &value) {
     if (!value.is_number()) c.FieldError(field, "holds " + value.dump() + ", not a number");
-    return static_cast<float>(value.get<double>());
+    const std::optional<float> real = ToFloat(value.get<double>());
+    if (!real) c.FieldError(field, "holds " + value.dump() + ", " + kBeyondFloatRange);
+    return *real;
 }
 
 VxPoint PointOf(const StepContext &c, const char *field, const nlohmann::json &value) {
@@ -93,6 +98,9 @@ Status WriteEntries(StepContext &c, VxRef dictionary) {
     };
     Status status = write("integers", [&](const nlohmann::json &v) -> DictionaryValue {
         if (!v.is_number_integer()) c.FieldError("integers", "holds " + v.dump() + ", not an integer");
+        if (v.is_number_unsigned() ? v.get<unsigned long long>() > INT32_MAX
+                                   : v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX)
+            c.FieldError("integers", "holds " + v.dump() + ", beyond a 32-bit integer");
         return static_cast<int32_t>(v.get<long long>());
     });
     if (status.ok())
@@ -161,34 +169,32 @@ StepOutcome NewGroupStep(StepContext &c) {
 }
 
 StepOutcome GoLiveStep(StepContext &c) {
-    VxGoLiveMessage message{};
-    message.parameters = Named(c, "parameters");
-    message.instanceInfo = NamedOrNone(c, "instance_info");
-    message.art = Named(c, "art");
-    const VxErr result = c.session.Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
-    Remember(c, message.art);
-    return c.ExpectCode(result, "Go Live of " + DescribeRef(Named(c, "art")) + " gave " + DescribeRef(message.art));
+    const VxDictionaryRef parameters = Named(c, "parameters");
+    const VxDictionaryRef instanceInfo = NamedOrNone(c, "instance_info");
+    const VxArtRef input = Named(c, "art");
+    VxArtRef art = input;
+    const VxErr result = c.session.GoLive(0, parameters, instanceInfo, &art);
+    Remember(c, art);
+    return c.ExpectCode(result, "Go Live of " + DescribeRef(input) + " gave " + DescribeRef(art));
 }
 
 StepOutcome InterpolateStep(StepContext &c) {
-    VxInterpolateParametersMessage message{};
-    message.firstParameters = NamedOrNone(c, "first");
-    message.secondParameters = NamedOrNone(c, "second");
-    message.outputParameters = Named(c, "output");
-    message.fraction = FloatOf(c, "fraction", c.Field("fraction"));
-    const VxErr result = c.session.Send(kVxCallerLiveEffect, kVxSelectorInterpolateParameters, &message.d);
-    return c.ExpectCode(result, "Interpolate Parameters at " + FloatText(message.fraction));
+    const VxDictionaryRef first = NamedOrNone(c, "first");
+    const VxDictionaryRef second = NamedOrNone(c, "second");
+    const VxDictionaryRef output = Named(c, "output");
+    const float fraction = FloatOf(c, "fraction", c.Field("fraction"));
+    const VxErr result = c.session.InterpolateParameters(0, first, second, output, fraction);
+    return c.ExpectCode(result, "Interpolate Parameters at " + FloatText(fraction));
 }
 
 StepOutcome ScaleStep(StepContext &c) {
-    VxScaleParametersMessage message{};
-    message.parameters = Named(c, "parameters");
-    message.scaleFactor = FloatOf(c, "factor", c.Field("factor"));
-    message.changed = -1;
-    const VxErr result = c.session.Send(kVxCallerLiveEffect, kVxSelectorScaleParameters, &message.d);
-    StepOutcome outcome = c.ExpectCode(result, "Scale Parameters by " + FloatText(message.scaleFactor) +
-                                                   ", changed " + std::to_string(message.changed));
-    if (outcome.passed && c.Has("changed") && (message.changed != 0) != c.Boolean("changed", false))
+    const VxDictionaryRef parameters = Named(c, "parameters");
+    const float factor = FloatOf(c, "factor", c.Field("factor"));
+    VxBool changed = -1;
+    const VxErr result = c.session.ScaleParameters(0, parameters, factor, &changed);
+    StepOutcome outcome = c.ExpectCode(result, "Scale Parameters by " + FloatText(factor) +
+                                                   ", changed " + std::to_string(changed));
+    if (outcome.passed && c.Has("changed") && (changed != 0) != c.Boolean("changed", false))
         return StepOutcome::Fail(outcome.detail + ", expected changed " + (c.Boolean("changed", false) ? "1" : "0"));
     return outcome;
 }

@@ -1,4 +1,5 @@
 // Steps that make host operations fail, so a scenario reaches the module's failure paths.
+#include "core/fault_spec.h"
 #include "core/host_codes.h"
 #include "scenario/scenario_step.h"
 
@@ -10,17 +11,12 @@ StepOutcome FaultStep(StepContext &c) {
     rule.suite = c.String("suite");
     rule.operation = c.String("operation");
     const std::string mode = c.String("mode", "always");
-    if (mode == "nth") rule.mode = FaultRule::Mode::Nth;
-    else if (mode == "from") rule.mode = FaultRule::Mode::FromNth;
-    else if (mode == "always") rule.mode = FaultRule::Mode::Always;
-    else c.FieldError("mode", "\"" + mode + "\" is not a mode (nth, from, always)");
+    if (!ParseFaultMode(mode, &rule.mode)) c.FieldError("mode", "\"" + mode + "\" is not a mode (nth, from, always)");
     const long long n = c.Integer("n", 1);
-    if (n < 1 || n > UINT32_MAX) c.FieldError("n", "call number " + std::to_string(n) + " must be 1 or more");
+    if (!ValidCallNumber(n)) c.FieldError("n", "call number " + std::to_string(n) + " must be 1 or more");
     rule.n = uint32_t(n);
     rule.code = c.Code("code", kHostErrInjected);
-    std::string what = rule.suite + "." + rule.operation + " fails with " + CodeText(rule.code);
-    if (rule.mode == FaultRule::Mode::Nth) what += " at call " + std::to_string(rule.n);
-    if (rule.mode == FaultRule::Mode::FromNth) what += " from call " + std::to_string(rule.n) + " on";
+    std::string what = DescribeFault(rule);
     c.host.faults().AddRule(std::move(rule));
     return StepOutcome::Pass(what);
 }

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/fault_spec.h"
 #include "core/host.h"
+#include "core/input_file.h"
 #include "loader/plugin_session.h"
 #include "scenario/scenario_step.h"
 #include "suites/suite_catalog.h"
@@ -16,17 +18,19 @@ namespace vx {
 namespace {
 
 bool ReadScenario(const std::string &path, nlohmann::json *root, std::string *error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot open the scenario file";
+    std::string text, why;
+    if (!ReadInputFile(path, kDefaultInputLimit, &text, &why)) {
+        *error = path + ": cannot open the scenario file: " + why;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        *root = nlohmann::json::parse(text.str());
+        *root = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error &e) {
         *error = path + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+        return false;
+    } catch (const nlohmann::json::exception &e) {
+        // Well-formed JSON that nlohmann still refuses: a number beyond a double's range ("1e400").
+        *error = path + ": holds a number beyond any range: " + e.what();
         return false;
     }
     if (!root->is_object()) {
@@ -92,6 +96,10 @@ ScenarioExit RunScenario(const ScenarioRun &run) {
     Host host;
     if (run.trace) host.journal().SetEcho(&out);
     OfferAllSuites(host);
+    for (const FaultRule &rule : run.faults) {
+        out << "fault: " << DescribeFault(rule) << "\n";
+        host.faults().AddRule(rule);
+    }
     ModuleSession session(host);
     if (!session.Open(modulePath, &error)) {
         out << "error: " << error << "\n";
@@ -133,6 +141,8 @@ ScenarioExit RunScenario(const ScenarioRun &run) {
     host.journal().SetEcho(nullptr);
     // A scenario that leaves the plug-in running is shut down like an application that quits.
     if (session.state() == ModuleSession::State::Running) session.Shutdown();
+    if (!run.faults.empty())
+        for (const std::string &line : UnfiredFaults(host.faults())) out << "note: " << line << "\n";
     if (result == kScenarioPassed)
         out << "passed: " << passed << " step" << (passed == 1 ? "" : "s") << "\n";
     else if (result == kScenarioMismatch)

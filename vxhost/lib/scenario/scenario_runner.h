@@ -9,6 +9,9 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "core/fault_injector.h"
 
 namespace vx {
 
@@ -17,6 +20,7 @@ struct ScenarioRun {
     std::string modulePath;  // overrides the file's "module" (which is relative to the file)
     std::ostream *out = nullptr;
     bool trace = false;      // print every host call as it happens
+    std::vector<FaultRule> faults;  // in force from the first step (a "clear_faults" step removes them)
 };
 
 enum ScenarioExit {

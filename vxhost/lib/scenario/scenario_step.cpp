@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/fault_spec.h"
 #include "core/host_codes.h"
 
 namespace vx {
@@ -61,9 +62,8 @@ VxErr StepContext::Code(const char *field) const {
     if (value.is_string()) {
         std::string text = value.get<std::string>();
         VxErr code = 0;
-        if (ParseCode(text, &code)) return code;
-        if (text.size() == 4 && ParseCode("'" + text + "'", &code)) return code;
-        FieldError(field, "\"" + text + "\" is not a code (write 0, -108, 0x10, '!MEM' or !MEM)");
+        if (ParseFaultCode(text, &code)) return code;
+        FieldError(field, "\"" + text + "\" is not a code (" + kFaultCodeForms + ")");
     }
     FieldError(field, "expected a code (a number or a four-character code), got " + value.dump());
 }

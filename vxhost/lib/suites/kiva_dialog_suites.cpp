@@ -35,30 +35,35 @@ std::string Describe(const DialogItem &item) {
 
 // ---- Kiva Dialog Suite ----
 
-VxErr VXAPI CreateDialog(VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style, KivaInitProc init,
-                         void *object, int32_t options, KivaDialogRef *dialog) {
+KivaDialogRef VXAPI CreateDialog(VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style,
+                                 KivaInitProc init, void *object, int32_t options) {
     HostCall call(kKivaDialogSuite, "CreateDialog", "plugin", RefArg{plugin}, "name", TextArg{name}, "layout", layoutId,
                   "style", style, "init", PtrArg{reinterpret_cast<const void *>(init)}, "object", PtrArg{object},
                   "options", options);
-    if (call.Faulted()) return call.Result();
-    if (!dialog) return call.Misuse(kHostErrBadArgument, "dialog is null");
-    *dialog = 0;
+    if (!Proceeds(call)) return 0;
     auto module = PluginRecords::FindPlugin(plugin);
-    if (!module.object) return call.Misuse(module.error, module.problem);
+    if (!module.object) {
+        call.Misuse(module.error, module.problem);
+        return 0;
+    }
     std::string problem;
     bool initRefused = false;
+    KivaDialogRef dialog = 0;
     VxErr result =
-        Manager().CreateDialog(plugin, name, layoutId, style, init, object, options, false, dialog, &problem, &initRefused);
+        Manager().CreateDialog(plugin, name, layoutId, style, init, object, options, false, &dialog, &problem, &initRefused);
     if (result == 0) {
-        call.Note(DescribeRef(*dialog));
-        return call.Finish(0);
+        call.Note(DescribeRef(dialog));
+        call.Finish(0);
+        return dialog;
     }
     // An init callback's own error is the module's answer, not a misuse of the host.
     if (initRefused) {
         call.Note(problem);
-        return call.Finish(result);
+        call.Finish(result);
+    } else {
+        call.Misuse(result, problem);
     }
-    return call.Misuse(result, problem);
+    return 0;
 }
 
 int32_t RunModalCommon(const char *operation, VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style,

@@ -92,10 +92,14 @@ VxErr VXAPI AddEffectMenuItem(VxLiveEffectRef effect, const char *itemName, cons
     return call.Finish(0);
 }
 
-VxErr VXAPI MenuItemOfContext(VxParameterContext context, VxMenuItemRef *item) {
+VxMenuItemRef VXAPI MenuItemOfContext(VxParameterContext context) {
     HostCall call(kVxLiveEffectSuite, "MenuItemOfContext", "context", RefArg{context});
-    if (call.Faulted()) return call.Result();
-    return ServeMenuItemOfContext(call, context, item);
+    if (call.Faulted()) {
+        // An operation that answers a reference has no code to fail with; a fault answers none.
+        call.Result();
+        return 0;
+    }
+    return ServeMenuItemOfContext(call, context);
 }
 
 VxErr VXAPI ApplyParameterChange(VxParameterContext context) {

@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/atomic_file.h"
+#include "core/float_range.h"
+#include "core/input_file.h"
 
 namespace vx {
 
@@ -66,6 +68,13 @@ void PreferenceStore::UseFile(std::string path) {
 
 namespace {
 
+// nlohmann's sentence without its "[json.exception.out_of_range.406] " tag.
+std::string JsonReason(const json::exception &e) {
+    const std::string what = e.what();
+    const size_t tag = what.find("] ");
+    return tag == std::string::npos ? what : what.substr(tag + 2);
+}
+
 // One entry of the file: {"boolean": true}, {"integer": 3} or {"real": 0.5}; false for anything else.
 bool ParseValue(const json &entry, PreferenceValue *value) {
     if (!entry.is_object() || entry.size() != 1) return false;
@@ -85,9 +94,9 @@ bool ParseValue(const json &entry, PreferenceValue *value) {
         return true;
     }
     if (type == "real" && v.is_number()) {
-        double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
-        *value = PreferenceValue::Real(float(d));
+        const std::optional<float> real = ToFloat(v.get<double>());
+        if (!real) return false;
+        *value = PreferenceValue::Real(*real);
         return true;
     }
     return false;
@@ -117,20 +126,23 @@ void PreferenceStore::Load() {
         Report("preferences file " + path_ + " is a directory" + asEmpty);
         return;
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        Report("preferences file " + path_ + " cannot be read (" + std::strerror(errno) + ")" + asEmpty);
+    std::string text, why;
+    if (!ReadInputFile(path_, kDefaultInputLimit, &text, &why)) {
+        Report("preferences file " + path_ + " cannot be read (" + why + ")" + asEmpty);
         loadedCorruptFile_ = true;
         return;
     }
 
     json document;
     try {
-        document = json::parse(text.str());
+        document = json::parse(text);
     } catch (const json::parse_error &e) {
         Report("preferences file " + path_ + " is not valid JSON (byte " + std::to_string(e.byte) + ")" + asEmpty);
+        loadedCorruptFile_ = true;
+        return;
+    } catch (const json::exception &e) {
+        // A number beyond a double's range ("1e400") is well-formed JSON that nlohmann refuses this way.
+        Report("preferences file " + path_ + " holds a number beyond any range (" + JsonReason(e) + ")" + asEmpty);
         loadedCorruptFile_ = true;
         return;
     }

@@ -10,6 +10,7 @@
 #include <2geom/pathvector.h>
 #include <2geom/svg-path-parser.h>
 
+#include "core/float_range.h"
 #include "svg/svg_error.h"
 
 namespace vx {
@@ -104,6 +105,9 @@ std::vector<CubicOutline> PathDataOutlines(std::string_view data) {
         }
         outlines.push_back(std::move(outline));
     }
+    // Relative commands add up, and the parser reads 1e400 as an infinity.
+    if (!OutlinesFitFloat(outlines, Geom::identity()))
+        throw SvgValueError(std::string("reaches a coordinate ") + kBeyondFloatRange);
     return outlines;
 }
 
@@ -148,6 +152,15 @@ CubicOutline PolylineOutline(const std::vector<double> &c, bool closed) {
     outline.points.push_back({c[0], c[1]});
     for (size_t i = 2; i + 1 < c.size(); i += 2) AddLine(outline, {c[i], c[i + 1]});
     return outline;
+}
+
+bool OutlinesFitFloat(const std::vector<CubicOutline> &outlines, const Geom::Affine &transform) {
+    for (const CubicOutline &outline : outlines)
+        for (Geom::Point p : outline.points) {
+            const Geom::Point t = p * transform;
+            if (!FitsFloat(t[Geom::X]) || !FitsFloat(t[Geom::Y])) return false;
+        }
+    return true;
 }
 
 std::vector<VxAnchor> OutlineAnchors(const CubicOutline &outline, const Geom::Affine &transform) {

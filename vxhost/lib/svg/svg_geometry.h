@@ -27,6 +27,9 @@ std::vector<CubicOutline> PathDataOutlines(std::string_view data);
 CubicOutline RectOutline(double x, double y, double width, double height, double rx, double ry);
 CubicOutline EllipseOutline(double cx, double cy, double rx, double ry);
 CubicOutline PolylineOutline(const std::vector<double> &coordinates, bool closed);
+// True when every point of the outlines, mapped by transform, is finite and
+// fits a float, the only coordinates a document holds; OutlineAnchors needs it.
+bool OutlinesFitFloat(const std::vector<CubicOutline> &outlines, const Geom::Affine &transform);
 
 // Document anchors of an outline after transform, with y flipped (document
 // y points up). A closed outline that returns to its start shares that anchor.

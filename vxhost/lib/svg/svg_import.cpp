@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -10,6 +11,9 @@
 
 #include <pugixml.hpp>
 
+#include "core/float_range.h"
+#include "core/input_file.h"
+#include "core/utf8.h"
 #include "document/path_bounds.h"
 #include "svg/svg_error.h"
 #include "svg/svg_geometry.h"
@@ -40,6 +44,16 @@ public:
                                std::string("the XML is malformed: ") + parsed.description()};
             throw SvgError(problem);
         }
+        // pugixml keeps the bytes of a UTF-8 file as they are; XML makes a bad sequence a fatal error,
+        // and every output (SVG, the JSON report) would carry it on.
+        if (parsed.encoding == pugi::encoding_utf8)
+            if (const size_t bad = FirstInvalidUtf8(text_); bad != std::string::npos) {
+                char what[96];
+                std::snprintf(what, sizeof what, "the file is not valid UTF-8: byte 0x%02X at offset %zu",
+                              unsigned(static_cast<unsigned char>(text_[bad])), bad);
+                throw SvgError({file_, LineAt(bad), {}, {}, {},
+                                std::string(what) + "; save it as UTF-8 or declare its encoding"});
+            }
         pugi::xml_node root = xml_.document_element();
         if (std::strcmp(root.name(), "svg") != 0)
             throw SvgError({file_, Line(root), Describe(root), {}, {},
@@ -229,6 +243,9 @@ private:
                         name == "style" ? "its CSS rules are not applied: objects get only their own attributes"
                                         : "<" + name + "> is not modelled",
                         ImageExtent(node, transform));
+        if (!OutlinesFitFloat(outlines, transform))
+            Fail(node, node.attribute("transform") ? "transform" : nullptr,
+                 std::string("lies, once transformed, ") + kBeyondFloatRange);
 
         std::string reason = style.unmodelled.empty() ? std::string() : style.unmodelled + " is not modelled";
         if (style.fill.kind == SvgPaint::Kind::Server) reason = "fill " + style.fill.server + " is not modelled";
@@ -242,6 +259,9 @@ private:
 
         // Stroke widths scale with the transform; a non-uniform scale takes its geometric mean.
         const double strokeScale = std::sqrt(std::fabs(transform.det()));
+        if (!FitsFloat(style.strokeWidth * strokeScale))
+            Fail(node, node.attribute("stroke-width") ? "stroke-width" : nullptr,
+                 std::string("has a stroke width that is, once transformed, ") + kBeyondFloatRange);
         const VxArtStyleRef artStyle = StyleRef(ToArtStyle(style, strokeScale));
         const std::string objectName = NameOf(node, inSource);
         if (outlines.size() <= 1) {
@@ -279,11 +299,14 @@ private:
             if (hasRy && !hasRx) rx = ry;
             rx = std::min(rx, w / 2);
             ry = std::min(ry, h / 2);
+            if (!FitsFloat(x + w)) Fail(node, "width", std::string("puts the right edge x + width ") + kBeyondFloatRange);
+            if (!FitsFloat(y + h)) Fail(node, "height", std::string("puts the bottom edge y + height ") + kBeyondFloatRange);
             if (w > 0 && h > 0) outlines->push_back(RectOutline(x, y, w, h, rx, ry));
             return true;
         }
         if (name == "circle") {
             double cx = Length(node, "cx", 0), cy = Length(node, "cy", 0), r = NonNegative(node, "r", 0);
+            RadiusFits(node, "r", cx, cy, r);
             if (r > 0) outlines->push_back(EllipseOutline(cx, cy, r, r));
             return true;
         }
@@ -294,6 +317,8 @@ private:
             double rx = hasRx ? NonNegative(node, "rx", 0) : 0, ry = hasRy ? NonNegative(node, "ry", 0) : 0;
             if (hasRx && !hasRy) ry = rx;
             if (hasRy && !hasRx) rx = ry;
+            RadiusFits(node, "rx", cx, 0, rx);
+            RadiusFits(node, "ry", 0, cy, ry);
             if (rx > 0 && ry > 0) outlines->push_back(EllipseOutline(cx, cy, rx, ry));
             return true;
         }
@@ -325,6 +350,12 @@ private:
         return false;
     }
 
+    // The extreme points of a circle or ellipse must be floats too.
+    void RadiusFits(pugi::xml_node node, const char *attribute, double cx, double cy, double r) const {
+        if (!FitsFloat(std::fabs(cx) + r) || !FitsFloat(std::fabs(cy) + r))
+            Fail(node, attribute, std::string("reaches from the centre ") + kBeyondFloatRange);
+    }
+
     // Images have a known box, which the effect can measure.
     std::optional<Extent> ImageExtent(pugi::xml_node node, const Geom::Affine &transform) const {
         if (std::strcmp(node.name(), "image") != 0 && std::strcmp(node.name(), "foreignObject") != 0)
@@ -334,8 +365,10 @@ private:
             double w = ParseLength(node.attribute("width").as_string("0"));
             double h = ParseLength(node.attribute("height").as_string("0"));
             if (w <= 0 || h <= 0) return std::nullopt;
+            const CubicOutline box = RectOutline(x, y, w, h, 0, 0);
+            if (!OutlinesFitFloat({box}, transform)) return std::nullopt;
             Extent extent;
-            extent.Add(PathExtent(OutlineAnchors(RectOutline(x, y, w, h, 0, 0), transform), true));
+            extent.Add(PathExtent(OutlineAnchors(box, transform), true));
             return extent;
         } catch (const SvgValueError &) {
             return std::nullopt;  // kept unchanged anyway; it just has no measurable extent
@@ -524,13 +557,11 @@ ImportedSvg ImportSvgText(const std::string &text, const std::string &fileName, 
     return Importer(text, fileName, document).Run();
 }
 
-ImportedSvg ImportSvgFile(const std::string &path, Document &document) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SvgError({path, 0, {}, {}, {}, std::string("cannot be read: ") + std::strerror(errno)});
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw SvgError({path, 0, {}, {}, {}, "reading it failed"});
-    return ImportSvgText(buffer.str(), path, document);
+ImportedSvg ImportSvgFile(const std::string &path, Document &document, uint64_t inputLimit) {
+    const std::string name = path == "-" ? kStandardInputName : path;
+    std::string text, why;
+    if (!ReadInputFile(path, inputLimit, &text, &why, true)) throw SvgError({name, 0, {}, {}, {}, "cannot be read: " + why});
+    return ImportSvgText(text, name, document);
 }
 
 }  // namespace vx

@@ -5,11 +5,13 @@
 // each instance with its stored parameters.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/input_file.h"
 #include "document/canvas.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
@@ -44,7 +46,8 @@ struct ImportedSvg {
 
 // Both throw SvgError naming the file, line, element, attribute and value.
 // The art goes into document's drawing, after what it already holds.
-ImportedSvg ImportSvgFile(const std::string &path, Document &document);
+// path "-" reads standard input; a file or stream beyond inputLimit bytes is refused.
+ImportedSvg ImportSvgFile(const std::string &path, Document &document, uint64_t inputLimit = kDefaultInputLimit);
 ImportedSvg ImportSvgText(const std::string &text, const std::string &fileName, Document &document);
 
 }  // namespace vx

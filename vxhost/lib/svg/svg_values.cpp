@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "core/float_range.h"
 #include "svg/svg_error.h"
 #include "svg/svg_color_names.h"
 
@@ -28,6 +31,12 @@ size_t NumberPrefix(std::string_view text, double *value) {
     const char *p = begin;
     if (p < end && *p == '+') ++p;  // from_chars takes no plus sign
     auto [next, error] = std::from_chars(p, end, *value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range && next != p) {
+        // from_chars leaves the value alone: strtod gives the infinity (1e400) or the tiny
+        // number (1e-400) that the text means.
+        *value = std::strtod(std::string(p, next).c_str(), nullptr);
+        return size_t(next - begin);
+    }
     if (error != std::errc() || next == p) return 0;
     return size_t(next - begin);
 }
@@ -39,7 +48,8 @@ double ParseNumber(std::string_view text) {
     double value = 0;
     size_t used = NumberPrefix(trimmed, &value);
     if (used == 0 || used != trimmed.size()) throw SvgValueError("is not a number");
-    if (!std::isfinite(value)) throw SvgValueError("is not a finite number");
+    if (std::isnan(value) || (std::isinf(value) && WrittenAsInfinity(trimmed))) throw SvgValueError("is not a finite number");
+    if (!FitsFloat(value)) throw SvgValueError(std::string("is ") + kBeyondFloatRange);
     return value;
 }
 
@@ -48,7 +58,7 @@ double ParseLength(std::string_view text) {
     double value = 0;
     size_t used = NumberPrefix(trimmed, &value);
     if (used == 0) throw SvgValueError("is not a length (a number with an optional unit)");
-    if (!std::isfinite(value)) throw SvgValueError("is not a finite length");
+    if (std::isnan(value) || (std::isinf(value) && WrittenAsInfinity(trimmed))) throw SvgValueError("is not a finite length");
     std::string_view unit = trimmed.substr(used);
     struct Unit {
         const char *name;
@@ -57,7 +67,10 @@ double ParseLength(std::string_view text) {
     static const Unit kUnits[] = {{"", 1.0},          {"px", 1.0},          {"pt", 96.0 / 72.0}, {"pc", 16.0},
                                   {"in", 96.0},        {"cm", 96.0 / 2.54}, {"mm", 96.0 / 25.4}};
     for (const Unit &u : kUnits)
-        if (unit == u.name) return value * u.userUnits;
+        if (unit == u.name) {
+            if (!FitsFloat(value * u.userUnits)) throw SvgValueError(std::string("is ") + kBeyondFloatRange);
+            return value * u.userUnits;
+        }
     if (unit == "%" || unit == "em" || unit == "ex")
         throw SvgValueError("uses the unit \"" + std::string(unit) +
                             "\", which depends on a viewport or font this importer does not model; give the length "
@@ -82,7 +95,9 @@ std::vector<double> ParseNumberList(std::string_view text) {
         size_t used = NumberPrefix(text.substr(i), &value);
         if (used == 0)
             throw SvgValueError("holds \"" + std::string(text.substr(i, 12)) + "\" where a number belongs");
-        if (!std::isfinite(value)) throw SvgValueError("holds a number that is not finite");
+        if (std::isnan(value) || (std::isinf(value) && WrittenAsInfinity(text.substr(i, used))))
+            throw SvgValueError("holds a number that is not finite");
+        if (!FitsFloat(value)) throw SvgValueError("holds " + std::string(text.substr(i, used)) + ", " + kBeyondFloatRange);
         numbers.push_back(value);
         needNumber = false;
         i += used;
