@@ -52,7 +52,7 @@ KivaDialogRef VXAPI CreateDialog(VxPluginRef plugin, const char *name, int32_t l
     VxErr result =
         Manager().CreateDialog(plugin, name, layoutId, style, init, object, options, false, &dialog, &problem, &initRefused);
     if (result == 0) {
-        call.Note(DescribeRef(dialog));
+        call.Note(RefArg{dialog});
         call.Finish(0);
         return dialog;
     }
@@ -241,7 +241,7 @@ uint32_t VXAPI GetEventMask(KivaItemRef ref) {
     if (!Proceeds(call)) return 0;
     DialogItem *item = ResolveItem(call, ref);
     if (!item) return 0;
-    call.Note(std::to_string(item->eventMask));
+    call.NoteNumber(item->eventMask);
     call.Finish(0);
     return item->eventMask;
 }
@@ -260,7 +260,7 @@ int32_t VXAPI GetItemId(KivaItemRef ref) {
     if (!Proceeds(call)) return 0;
     DialogItem *item = ResolveItem(call, ref);
     if (!item) return 0;
-    call.Note(std::to_string(item->id));
+    call.NoteNumber(item->id);
     call.Finish(0);
     return item->id;
 }
@@ -270,7 +270,7 @@ KivaDialogRef VXAPI GetItemDialog(KivaItemRef ref) {
     if (!Proceeds(call)) return 0;
     DialogItem *item = ResolveItem(call, ref);
     if (!item) return 0;
-    call.Note(DescribeRef(item->dialog));
+    call.Note(RefArg{item->dialog});
     call.Finish(0);
     return item->dialog;
 }
@@ -473,7 +473,7 @@ int32_t VXAPI GetEntryIndex(KivaEntryRef ref) {
     }
     dialog::ListEntry *entry = Resolve(call, Manager().entries, ref);
     if (!entry) return -1;
-    call.Note(std::to_string(entry->index));
+    call.NoteNumber(entry->index);
     call.Finish(0);
     return entry->index;
 }
@@ -523,7 +523,7 @@ int32_t VXAPI GetTrackerAction(KivaTrackerRef ref) {
     if (!Proceeds(call)) return 0;
     dialog::TrackerEvent *event = Resolve(call, Manager().trackers, ref);
     if (!event) return 0;
-    call.Note(std::to_string(event->action));
+    call.NoteNumber(event->action);
     call.Finish(0);
     return event->action;
 }
@@ -533,7 +533,7 @@ uint32_t VXAPI GetTrackerModifiers(KivaTrackerRef ref) {
     if (!Proceeds(call)) return 0;
     dialog::TrackerEvent *event = Resolve(call, Manager().trackers, ref);
     if (!event) return 0;
-    call.Note(std::to_string(event->modifiers));
+    call.NoteNumber(event->modifiers);
     call.Finish(0);
     return event->modifiers;
 }

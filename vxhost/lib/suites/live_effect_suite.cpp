@@ -46,7 +46,7 @@ VxErr VXAPI RegisterLiveEffect(const VxLiveEffectDefinition *definition, VxLiveE
     VxRef ref = records.liveEffects.Add(std::move(record));
     if (!ref) return call.Finish(kHostErrNoMemory);
     *effect = ref;
-    call.Note(DescribeRef(ref));
+    call.Note(RefArg{ref});
     return call.Finish(0);
 }
 
@@ -120,7 +120,7 @@ VxErr VXAPI GetMenuGroupOptions(VxRef group, uint32_t *options) {
     if (!found.object) return call.Misuse(found.error, found.problem);
     if (!options) return call.Misuse(kHostErrBadArgument, "no place for the options");
     *options = found.object->options;
-    call.Note(std::to_string(found.object->options));
+    call.NoteNumber(found.object->options);
     return call.Finish(0);
 }
 

@@ -14,7 +14,7 @@ VxMenuItemRef ServeMenuItemOfContext(HostCall &call, VxParameterContext context)
         call.Misuse(status.code, status.problem);
         return 0;
     }
-    call.Note(DescribeRef(found));
+    call.Note(RefArg{found});
     call.Finish(0);
     return found;
 }
