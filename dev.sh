@@ -113,6 +113,11 @@ cmd_demo() {
   fi
   log "results in $out:"
   ls -1 "$out" | sed 's/^/  /'
+  if "$vx" studio --help >/dev/null 2>&1; then
+    log "try the effect in a browser: the studio on the demo drawing"
+    echo "  $vx studio $module $ROOT/examples/drawing.svg -o $out/studio.svg"
+    echo "  (prints its address and opens it; Ctrl+A, Effect > Convert to Shape > Rounded Rectangle..., Preview, OK, File > Save)"
+  fi
 }
 
 package_preset() {

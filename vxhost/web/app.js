@@ -170,9 +170,16 @@ function showSelection() {
   menuBar.refresh();
 }
 
+// The journal follows the newest calls unless the person scrolled back to read.
+let journalFollows = true;
+$('journal').addEventListener('scroll', () => {
+  const list = $('journal');
+  journalFollows = list.scrollTop + list.clientHeight >= list.scrollHeight - 4;
+});
+
 function showJournal(message) {
   const list = $('journal');
-  const atEnd = list.scrollTop + list.clientHeight >= list.scrollHeight - 4;
+  const atEnd = journalFollows;
   if (message.skipped) {
     const li = document.createElement('li');
     li.textContent = `... ${message.skipped} earlier calls`;
@@ -185,7 +192,10 @@ function showJournal(message) {
     list.append(li);
   }
   while (list.children.length > JOURNAL_KEPT) list.firstChild.remove();
-  if (atEnd) list.scrollTop = list.scrollHeight;
+  if (atEnd) {
+    list.scrollTop = list.scrollHeight;
+    journalFollows = true;
+  }
 }
 
 function selectAll() {

@@ -18,12 +18,15 @@
 #include <memory>
 #include <string>
 
+#include "core/input_file.h"
+
 namespace vx::studio {
 
 struct ServerOptions {
     uint16_t port = 0;  // 0: any free port
     std::string token;
-    size_t maxMessageBytes = 64u << 20;  // one event-channel message (an uploaded drawing)
+    // One event-channel message: an uploaded drawing as large as convert reads, and its JSON.
+    size_t maxMessageBytes = size_t(kDefaultInputLimit) + (size_t(16) << 20);
 };
 
 class StudioServer {

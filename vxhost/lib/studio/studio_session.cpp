@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/host_codes.h"
+#include "core/input_file.h"
 #include "document/dictionary_store.h"
 #include "document/json_report.h"
 #include "render/document_renderer.h"
@@ -311,6 +312,8 @@ void StudioSession::ExportPng(const std::string &path) {
 
 void StudioSession::OpenFile(const std::string &path) {
     if (path.empty()) return Error("give the path of the drawing to open");
+    // "-" is standard input to convert; here it would be the terminal vxhost was started from.
+    if (path == "-") return Error("\"-\" is standard input, which the studio does not read; give a file's path");
     std::string error;
     if (!document_.LoadFile(path, &error)) return Error(error);
     title_ = BaseName(path);
@@ -320,6 +323,9 @@ void StudioSession::OpenFile(const std::string &path) {
 
 void StudioSession::OpenUpload(const std::string &name, const std::string &text) {
     const std::string shown = name.empty() ? std::string("uploaded.svg") : BaseName(name);
+    if (text.size() > kDefaultInputLimit)
+        return Error(shown + ": cannot be read: larger than the input limit of " + SizeText(kDefaultInputLimit) +
+                     " (it has " + SizeText(text.size()) + ")");
     std::string error;
     if (!document_.LoadText(text, shown, &error)) return Error(error);
     title_ = shown;
