@@ -35,7 +35,7 @@ done
 NATIVE_PACKAGES=(build-essential cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
   lib2geom-dev libboost-dev libpugixml-dev nlohmann-json3-dev libcli11-dev
-  libcairo2-dev libpango1.0-dev fonts-dejavu-core librsvg2-bin
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core librsvg2-bin zlib1g-dev
   binutils-mingw-w64-i686)
 # The studio's browser tests: node (and npm, see browser_tools) for playwright-core, Debian's chromium as the browser.
 BROWSER_PACKAGES=(nodejs chromium)

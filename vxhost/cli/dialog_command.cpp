@@ -63,7 +63,7 @@ VxRef MenuItemFor(vx::PluginRecords &records, const std::string &shape, std::str
 int RunDialog(const DialogOptions &o) {
 #ifndef VXHOST_HAVE_GRAPHICS
     if (!o.png.empty()) return Fail("this build has no PNG rendering (cairo is Linux-only here); leave out --png");
-    std::ostream &out = out;
+    std::ostream &out = std::cout;
 #else
     // The picture is checked against what the run reads before anything runs, and written at the end.
     vx::OutputSet outputs;
@@ -78,7 +78,7 @@ int RunDialog(const DialogOptions &o) {
         if (!outputs.Check(&problem)) return Fail(problem);
     }
     // With the picture on standard output, the report goes with the messages.
-    std::ostream &out = outputs.WritesStandardOutput() ? std::cerr : out;
+    std::ostream &out = outputs.WritesStandardOutput() ? std::cerr : std::cout;
 #endif
     vx::Host host;
     if (vxcli::Global().trace) host.journal().SetEcho(&std::cerr);

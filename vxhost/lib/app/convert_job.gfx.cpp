@@ -25,6 +25,8 @@
 #include "svg/svg_error.h"
 #include "svg/svg_export.h"
 #include "svg/svg_import.h"
+#include "svg/svg_splice.h"
+#include "svg/svg_text.h"
 
 namespace vx {
 
@@ -225,8 +227,13 @@ private:
         } catch (const SvgError &e) {
             return Fail(e.what());
         }
-        for (const KeptElement &kept : svg.kept)
-            err_ << InputName() << ":" << kept.line << ": " << kept.element << " kept unchanged (" << kept.reason << ")\n";
+        for (const KeptElement &kept : svg.kept) {
+            if (kept.problem)
+                err_ << "vxhost: warning: " << kept.problem->Text() << "; the element is kept unchanged\n";
+            else
+                err_ << InputName() << ":" << kept.line << ": " << kept.element << " kept unchanged (" << kept.reason << ")\n";
+        }
+        for (const std::string &warning : svg.warnings) err_ << "vxhost: warning: " << warning << "\n";
         for (const ImportedInstance &instance : svg.instances)
             if (instance.effectName != effectName)
                 return Fail(InputName() + ":" + std::to_string(instance.line) + ": the object \"" +
@@ -326,19 +333,19 @@ private:
         Document &doc = host_.Get<Document>();
         DictionaryStore &store = host_.Get<DictionaryStore>();
         LiveEffectInstances &instances = host_.Get<LiveEffectInstances>();
-        InstanceLookup lookup = [&](uint32_t id) -> std::optional<ExportedInstance> {
-            const LiveEffectInstance *instance = instances.Find(id);
-            if (!instance) return std::nullopt;
-            return ExportedInstance{effectName, instance->parameters, instance->instanceInfo, instance->source};
-        };
         // Everything is made before anything is written, so that a failure
-        // (an unwritable kept element, a canvas too large to draw) leaves no outputs.
+        // (an object with no place in the file, a canvas too large to draw) leaves no outputs.
+        std::vector<SplicedInstance> spliced;
+        for (const LiveEffectInstance *instance : instances.All())
+            spliced.push_back(SplicedInstance{effectName, instance->source, instance->display, instance->parameters,
+                                              instance->instanceInfo, o_.scale.has_value()});
         std::string text, report, error;
         try {
-            text = ExportSvg(doc, store, svg.canvas, lookup, SvgExportOptions{o_.flatten});
+            SpliceSvg(doc, store, svg, spliced, SpliceOptions{o_.flatten}, &text);
         } catch (const SvgError &e) {
             return Fail(o_.output + ": " + e.what());
         }
+        if (IsGzipPath(o_.output)) text = GzipCompress(text);
         if (!o_.json.empty()) report = ReportText(BuildReport(doc, store, instances));
         RenderResult picture;
         if (!o_.png.empty()) {
@@ -358,7 +365,13 @@ private:
         size_t failed = 0, all = 0;
         for (const LiveEffectInstance *instance : instances.All()) {
             ++all;
-            if (instance->lastCode != 0 || !instance->result || notEdited_.count(instance->id)) ++failed;
+            if (instance->lastCode != 0 || !instance->result || notEdited_.count(instance->id)) {
+                ++failed;
+            } else if (std::string drawn = UnpaintedDrawing(*instance); !drawn.empty()) {
+                err_ << "vxhost: " << instance->name << ": the outline is unpainted: the paint of " << drawn
+                     << " cannot be carried over to it\n";
+                ++failed;
+            }
         }
         for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
         // Standard output may be carrying an output itself; the summary then goes with the messages.
@@ -368,6 +381,30 @@ private:
         for (const std::string &path : outputs_.Given()) summary << " " << path;
         summary << "\n";
         return failed ? 2 : 0;
+    }
+
+    // An object that vanished: the result paints nothing while its source
+    // drew something the model holds no paint for (text, an image, <use>).
+    // What the source held, or empty.
+    std::string UnpaintedDrawing(const LiveEffectInstance &instance) {
+        Document &doc = host_.Get<Document>();
+        bool painted = false;
+        doc.Walk(instance.result, [&](VxArtRef, const Art &art) {
+            const ArtStyle *style = doc.FindStyle(art.style);
+            if (art.type == ArtType::Path && style &&
+                ((style->paint.fillOn && style->paint.fill.kind != kVxColorNone) ||
+                 (style->paint.strokeOn && style->paint.stroke.kind != kVxColorNone)))
+                painted = true;
+        });
+        if (painted) return {};
+        std::string drawn;
+        doc.Walk(instance.source, [&](VxArtRef, const Art &art) {
+            if (drawn.empty() && art.type == ArtType::Opaque && art.opaqueBounds) {
+                size_t end = art.payload.find_first_of(" \t\r\n/>", 1);
+                drawn = art.payload.substr(0, end) + ">";
+            }
+        });
+        return drawn;
     }
 
     const ConvertOptions &o_;
