@@ -21,11 +21,15 @@ for (const [name, value] of Object.entries({ VXHOST, MODULE, EXAMPLES }))
 
 const work = mkdtempSync(join(tmpdir(), 'vxstudio-'));
 let browser;
+const running = new Set();  // studios a failed test left behind
 
 before(async () => {
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
-after(async () => { if (browser) await browser.close(); });
+after(async () => {
+  for (const child of running) child.kill('SIGKILL');
+  if (browser) await browser.close();
+});
 
 // Starts `vxhost studio` and resolves once it printed its address.
 function startStudio(args, name) {
@@ -33,7 +37,11 @@ function startStudio(args, name) {
   const child = spawn(VXHOST, ['studio', MODULE, ...args, '--no-open', '--prefs', prefs], { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  running.add(child);
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => {
+    running.delete(child);
+    resolve({ code, signal });
+  }));
   return new Promise((resolve, reject) => {
     let out = '';
     child.stdout.on('data', (d) => {
@@ -229,13 +237,13 @@ test('every request needs the token, the event channel also its own Origin; a ma
     const page = await openPage(studio);
     const original = await drawingText(page);
     const broken = join(work, 'broken.svg');
-    writeFileSync(broken, '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">\n<rect id="r1" width="-4" height="10"/>\n</svg>\n');
+    writeFileSync(broken, '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">\n<rect id="r1" width="4" height="10">\n</svg>\n');
     await menu(page, 'File', 'Open...');
     const prompt = page.getByRole('dialog', { name: 'Open' });
     await prompt.locator('input[type="file"]').setInputFiles(broken);
     const box = page.getByRole('alertdialog', { name: 'vxhost studio' });
     await box.waitFor();
-    assert.match(await box.textContent(), /broken\.svg:2: <rect id="r1"> attribute width="-4"/);
+    assert.match(await box.textContent(), /broken\.svg:3: the XML is malformed/);
     await box.getByRole('button', { name: 'OK' }).click();
     assert.equal(await drawingText(page), original);
     // The same by path.
@@ -243,7 +251,7 @@ test('every request needs the token, the event channel also its own Origin; a ma
     await page.getByRole('textbox', { name: 'Path of the SVG drawing:' }).fill(broken);
     await page.getByRole('button', { name: 'Open', exact: true }).click();
     await box.waitFor();
-    assert.match(await box.textContent(), /broken\.svg:2:/);
+    assert.match(await box.textContent(), /broken\.svg:3: the XML is malformed/);
     await box.getByRole('button', { name: 'OK' }).click();
     assert.equal(await drawingText(page), original);
     studio.child.kill('SIGINT');

@@ -6,7 +6,7 @@
 #include "document/dictionary_store.h"
 #include "core/plugin_records.h"
 #include "svg/svg_error.h"
-#include "svg/svg_export.h"
+#include "svg/svg_splice.h"
 
 namespace vx::studio {
 
@@ -59,9 +59,9 @@ bool StudioDocument::Load(const std::function<ImportedSvg(Document &)> &import, 
     }
     for (const ImportedInstance &stored : svg.instances)
         if (stored.effectName != effectName_) {
-            dropNew();
             *error = name + ":" + std::to_string(stored.line) + ": the object \"" + doc.FindArt(stored.art)->name +
                      "\" carries the effect \"" + stored.effectName + "\", but the module registered \"" + effectName_ + "\"";
+            dropNew();
             return false;
         }
     std::vector<uint32_t> made;
@@ -69,10 +69,10 @@ bool StudioDocument::Load(const std::function<ImportedSvg(Document &)> &import, 
         uint32_t id = 0;
         Status attached = instances.Attach(stored.art, effect_, &id);
         if (!attached.ok()) {
-            for (uint32_t undo : made) instances.Remove(undo);
-            dropNew();
             *error = name + ":" + std::to_string(stored.line) + ": cannot give \"" + doc.FindArt(stored.art)->name +
                      "\" its effect back: " + attached.problem;
+            for (uint32_t undo : made) instances.Remove(undo);
+            dropNew();
             return false;
         }
         const LiveEffectInstance *instance = instances.Find(id);
@@ -85,24 +85,25 @@ bool StudioDocument::Load(const std::function<ImportedSvg(Document &)> &import, 
     for (uint32_t id : oldInstances) instances.Remove(id);
     for (VxArtRef art : before)
         if (doc.IsLive(art) && doc.FindArt(art)->parent == doc.Root()) doc.Dispose(art);
-    canvas_ = svg.canvas;
     keptNotes_.clear();
     for (const KeptElement &kept : svg.kept)
-        keptNotes_.push_back(name + ":" + std::to_string(kept.line) + ": " + kept.element + " kept unchanged (" +
-                             kept.reason + ")");
+        keptNotes_.push_back(kept.problem ? "warning: " + kept.problem->Text() + "; the element is kept unchanged"
+                                          : name + ":" + std::to_string(kept.line) + ": " + kept.element +
+                                                " kept unchanged (" + kept.reason + ")");
+    for (const std::string &warning : svg.warnings) keptNotes_.push_back("warning: " + warning);
+    svg_ = std::move(svg);
     for (uint32_t id : made) instances.GoLive(session_, id);
     return true;
 }
 
 bool StudioDocument::Export(std::string *text, std::string *error) const {
-    const LiveEffectInstances &instances = host_.Get<LiveEffectInstances>();
-    InstanceLookup lookup = [&](uint32_t id) -> std::optional<ExportedInstance> {
-        const LiveEffectInstance *instance = instances.Find(id);
-        if (!instance) return std::nullopt;
-        return ExportedInstance{effectName_, instance->parameters, instance->instanceInfo, instance->source};
-    };
+    std::vector<SplicedInstance> spliced;
+    for (const LiveEffectInstance *instance : host_.Get<LiveEffectInstances>().All())
+        spliced.push_back(SplicedInstance{effectName_, instance->source, instance->display, instance->parameters,
+                                          instance->instanceInfo, false});
+    text->clear();
     try {
-        *text = ExportSvg(host_.Get<Document>(), host_.Get<DictionaryStore>(), canvas_, lookup, SvgExportOptions{});
+        SpliceSvg(host_.Get<Document>(), host_.Get<DictionaryStore>(), svg_, spliced, SpliceOptions{}, text);
     } catch (const SvgError &e) {
         *error = e.what();
         return false;

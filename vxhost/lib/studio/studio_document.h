@@ -39,14 +39,15 @@ public:
     // value) and the drawing unchanged when it cannot be read.
     bool LoadFile(const std::string &path, std::string *error);
     bool LoadText(const std::string &text, const std::string &name, std::string *error);
-    // What convert writes for the drawing as it is now. False with *error (the object that cannot be written).
+    // What convert writes for the drawing as it is now (the file's own text with each
+    // instance in its element's place). False with *error (the object that cannot be written).
     bool Export(std::string *text, std::string *error) const;
 
     // Objects directly in the drawing, in order.
     std::vector<TopLevelObject> Objects() const;
     // The object named name, or null.
     bool FindObject(const std::string &name, TopLevelObject *object) const;
-    const SvgCanvas &Canvas() const { return canvas_; }
+    const SvgCanvas &Canvas() const { return svg_.canvas; }
     // Elements kept unchanged by the last load ("drawing.svg:12: <text> kept unchanged (text)").
     const std::vector<std::string> &KeptNotes() const { return keptNotes_; }
 
@@ -60,7 +61,7 @@ private:
     ModuleSession &session_;
     VxLiveEffectRef effect_ = 0;
     std::string effectName_;
-    SvgCanvas canvas_;
+    ImportedSvg svg_;  // the drawing's file as read: the export edits its text in place
     std::vector<std::string> keptNotes_;
 };
 

@@ -8,7 +8,7 @@
 #include "render/document_renderer.h"
 #include "studio/dialog_view.h"
 #include "core/plugin_records.h"
-#include "svg/svg_export.h"
+#include "svg/svg_text.h"
 
 namespace vx::studio {
 
@@ -293,7 +293,8 @@ void StudioSession::Save(const std::string &path) {
     if (path.empty()) return Error("the drawing has no file yet: use Save As and give a path");
     std::string text, error;
     if (!Current(&text)) return;
-    if (!WriteFileAtomically(path, text, &error, "drawing")) return Error(error);
+    // As convert writes it: a .svgz path gets the same text compressed.
+    if (!WriteFileAtomically(path, IsGzipPath(path) ? GzipCompress(text) : text, &error, "drawing")) return Error(error);
     savedText_ = text;
     saveTarget_ = path;
     title_ = BaseName(path);
