@@ -1,5 +1,7 @@
 #include "app/convert_job.h"
 
+#include "app/command_host.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,33 +43,21 @@ struct Target {
 class ConvertRun {
 public:
     ConvertRun(const ConvertOptions &o, std::ostream &out, std::ostream &err)
-        : o_(o), out_(out), err_(err), session_(host_) {
-        OfferAllSuites(host_);
-    }
+        : o_(o), out_(out), err_(err), app_(Setup(o), err), host_(app_.host), session_(app_.session) {}
 
     int Run() {
         // Every output is checked against the others and the inputs before any work is done.
         std::string problem;
         if (!CheckOutputs(&problem)) return Fail(problem);
-        if (o_.trace) host_.journal().SetEcho(&err_);
-        for (const FaultRule &rule : o_.faults) host_.faults().AddRule(rule);
         std::string error;
-        if (!o_.viaDialog.empty()) {
-            if (!dialog::LoadUserScript(o_.viaDialog, &script_, &error)) return Fail(error);
-            UsePreferencesFile(host_, o_.prefs);
-        }
-        if (!session_.Open(o_.module, &error)) return Fail(error);
-        VxErr code = session_.Startup();
-        if (code != 0) return Fail(o_.module + ": the module's Startup answered " + CodeText(code));
-        started_ = true;
+        if (!o_.viaDialog.empty() && !dialog::LoadUserScript(o_.viaDialog, &script_, &error)) return Fail(error);
+        if (!app_.OpenAndStart(o_.module)) return 1;
         int status = Convert();
         VxErr down = session_.Shutdown();
         if (down != 0 && status == 0) {
-            err_ << "vxhost: " << o_.module << ": Shutdown answered " << CodeText(down) << "\n";
+            app_.Warn(o_.module + ": Shutdown answered " + CodeText(down));
             status = 2;
         }
-        if (!o_.faults.empty())
-            for (const std::string &line : UnfiredFaults(host_.faults())) err_ << "vxhost: note: " << line << "\n";
         return status;
     }
 
@@ -88,10 +78,18 @@ private:
 
     std::string InputName() const { return o_.input == "-" ? kStandardInputName : o_.input; }
 
-    int Fail(const std::string &message) {
-        err_ << "vxhost: " << message << "\n";
-        return 1;
+    static CommandSetup Setup(const ConvertOptions &o) {
+        CommandSetup setup;
+        setup.command = o.blendFrom.empty() ? "convert" : "blend";
+        setup.trace = o.trace;
+        setup.faults = o.faults;
+        if (!o.viaDialog.empty()) setup.preferences = o.prefs;
+        return setup;
     }
+
+    int Fail(const std::string &message) { return app_.Fail(message); }
+    // The start of a message line, for messages written in parts.
+    std::ostream &Say() { return err_ << CommandMessage(app_.command(), ""); }
 
     const LiveEffectRecord *FindEffect(VxLiveEffectRef *ref) {
         const LiveEffectRecord *found = nullptr;
@@ -151,7 +149,7 @@ private:
             auto s = stored.find(art);
             target.stored = s == stored.end() ? nullptr : s->second;
             if (everything && drawn && holdsInstance.count(art)) {
-                err_ << "vxhost: \"" << object->name << "\" is left as it is: it holds \""
+                Say() << "\"" << object->name << "\" is left as it is: it holds \""
                      << doc.FindArt(holdsInstance.at(art))->name << "\", which carries the effect\n";
                 drawn = false;
             }
@@ -203,9 +201,17 @@ private:
     // otherwise keep millions of entries (--trace has printed them already).
     void CheckJournal(const LiveEffectInstance &instance) {
         for (const JournalEntry &entry : host_.journal().Problems())
-            err_ << "vxhost: " << instance.name << ": the module misused the host: " << FormatEntry(entry) << ": "
-                 << entry.problem << "\n";
+            Say() << instance.name << ": the module misused the host: " << FormatEntry(entry) << "\n";
         host_.journal().Clear();
+    }
+
+    // When the host itself runs out (references, memory), every later object would fail the
+    // same way: say so once, as the host's failure, and write nothing.
+    bool OutOfRoom(const LiveEffectInstance &instance, size_t done, size_t total) {
+        if (host_.Shortage().empty()) return false;
+        Fail("the host ran out at \"" + instance.name + "\" (object " + std::to_string(done + 1) + " of " +
+             std::to_string(total) + "): " + host_.Shortage() + "; nothing was written");
+        return true;
     }
 
     void Progress(const char *what, size_t done, size_t total) {
@@ -221,6 +227,7 @@ private:
         const std::string effectName = effect->name;
 
         Document &doc = host_.Get<Document>();
+        doc.LimitArts(o_.artCapacity);
         ImportedSvg svg;
         try {
             svg = ImportSvgFile(o_.input, doc, o_.inputLimit);
@@ -229,11 +236,11 @@ private:
         }
         for (const KeptElement &kept : svg.kept) {
             if (kept.problem)
-                err_ << "vxhost: warning: " << kept.problem->Text() << "; the element is kept unchanged\n";
+                Say() << "warning: " << kept.problem->Text() << "; the element is kept unchanged\n";
             else
                 err_ << InputName() << ":" << kept.line << ": " << kept.element << " kept unchanged (" << kept.reason << ")\n";
         }
-        for (const std::string &warning : svg.warnings) err_ << "vxhost: warning: " << warning << "\n";
+        for (const std::string &warning : svg.warnings) Say() << "warning: " << warning << "\n";
         for (const ImportedInstance &instance : svg.instances)
             if (instance.effectName != effectName)
                 return Fail(InputName() + ":" + std::to_string(instance.line) + ": the object \"" +
@@ -260,6 +267,7 @@ private:
         size_t done = 0;
         for (uint32_t id : ids) {
             instances.GoLive(session_, id);
+            if (OutOfRoom(*instances.Find(id), done, ids.size())) return 1;
             CheckJournal(*instances.Find(id));
             Progress("Go Live", ++done, ids.size());
         }
@@ -267,6 +275,7 @@ private:
             done = 0;
             for (uint32_t id : ids) {
                 instances.Scale(session_, id, *o_.scale);
+                if (OutOfRoom(*instances.Find(id), done, ids.size())) return 1;
                 CheckJournal(*instances.Find(id));
                 Progress("Scale", ++done, ids.size());
             }
@@ -276,7 +285,7 @@ private:
             VxErr code = instances.Blend(session_, idOfArt.at(svg.byName.at(o_.blendFrom)),
                                          idOfArt.at(svg.byName.at(o_.blendTo)), o_.blendSteps, &made);
             if (code != 0 && made.empty()) {
-                for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
+                for (const std::string &report : instances.Reports()) Say() << report << "\n";
                 return Fail("the blend failed: " + CodeText(code));
             }
         }
@@ -320,7 +329,7 @@ private:
                 return false;
             }
             if (code != 0) {
-                err_ << "vxhost: " << instance->name << ": Edit Parameters answered " << CodeText(code)
+                Say() << instance->name << ": Edit Parameters answered " << CodeText(code)
                      << (code == kVxErrUserCancelled ? " (the dialog was cancelled)" : "")
                      << "; its parameters are unchanged\n";
                 notEdited_.insert(ids[i]);
@@ -360,7 +369,7 @@ private:
         if (picture.surface) contents.push_back(png);
         if (!outputs_.Commit(contents, &error)) return Fail(error);
         if (picture.opaqueSkipped)
-            err_ << "vxhost: " << o_.png << ": " << picture.opaqueSkipped
+            Say() << o_.png << ": " << picture.opaqueSkipped
                  << " kept object(s) (text, images, ...) are not drawn in the PNG; the SVG has them\n";
         size_t failed = 0, all = 0;
         for (const LiveEffectInstance *instance : instances.All()) {
@@ -368,12 +377,12 @@ private:
             if (instance->lastCode != 0 || !instance->result || notEdited_.count(instance->id)) {
                 ++failed;
             } else if (std::string drawn = UnpaintedDrawing(*instance); !drawn.empty()) {
-                err_ << "vxhost: " << instance->name << ": the outline is unpainted: the paint of " << drawn
+                Say() << instance->name << ": the outline is unpainted: the paint of " << drawn
                      << " cannot be carried over to it\n";
                 ++failed;
             }
         }
-        for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
+        for (const std::string &report : instances.Reports()) Say() << report << "\n";
         // Standard output may be carrying an output itself; the summary then goes with the messages.
         std::ostream &summary = outputs_.WritesStandardOutput() ? err_ : out_;
         summary << (o_.blendFrom.empty() ? "converted " : "blended, ") << all - failed << " of " << all
@@ -410,9 +419,9 @@ private:
     const ConvertOptions &o_;
     std::ostream &out_;
     std::ostream &err_;
-    Host host_;
-    ModuleSession session_;
-    bool started_ = false;
+    CommandHost app_;
+    Host &host_;
+    ModuleSession &session_;
     dialog::UserScript script_;
     std::set<uint32_t> notEdited_;  // objects whose dialog did not end with OK
     OutputSet outputs_;
