@@ -100,10 +100,11 @@ TEST(ValidateCommand, TheSameSeedGivesTheSameRunsAndAnotherSeedOthers) {
     };
     const ChildRun first = run("5"), again = run("5"), other = run("6");
     EXPECT_EQ(first.status, 1) << first.out;
-    EXPECT_EQ(WithoutTimes(first.out), WithoutTimes(again.out));
+    // Checks finish in any order; the summary that follows lists them in a fixed one.
+    auto summary = [](const ChildRun &r) { return WithoutTimes(r.out.substr(std::min(r.out.find("\ncheck "), r.out.size()))); };
+    EXPECT_EQ(summary(first), summary(again));
     // The generated user actions differ, so the edits that show the fault do too.
-    EXPECT_NE(WithoutTimes(first.out.substr(first.out.find("check "))),
-              WithoutTimes(other.out.substr(other.out.find("check ")).substr(0)));
+    EXPECT_NE(summary(first), summary(other));
 }
 
 TEST(ValidateCommand, EachReproducerFailsTheSameWayAlone) {
