@@ -147,6 +147,23 @@ TEST_F(InPlace, NoIdIsHeldTwiceAndGeneratedOnesAreNew) {
     EXPECT_NE(out.find("formix:id=\"a\""), std::string::npos);
 }
 
+TEST_F(InPlace, BlendStepsGoAfterTheirSourceWithIdsTheFileDoesNotUse) {
+    const std::string in = Write("in.svg", Svg(R"~(<rect id="a" width="5" height="5"/><circle id="a-blend-1" cx="50" cy="50" r="2"/>
+<rect id="b" x="40" width="5" height="5"/>)~"));
+    ASSERT_EQ(Convert(in, Path("out.svg"), {}, [](ConvertOptions &o) {
+                  o.blendFrom = "a";
+                  o.blendTo = "b";
+                  o.blendSteps = 2;
+              }),
+              0)
+        << err_.str();
+    const std::string out = Read(Path("out.svg"));
+    for (const auto &[id, count] : Ids(out)) EXPECT_EQ(count, 1) << "the id \"" << id << "\"\n" << out;
+    EXPECT_EQ(Ids(out).size(), 5u) << out;
+    EXPECT_LT(out.find("<g id=\"a\" formix:effect"), out.find("formix:effect", out.find("<g id=\"a\" formix:effect") + 20))
+        << "the steps follow the first object";
+}
+
 TEST_F(InPlace, UnitsArePointsWhereTheRootIsPhysical) {
     // 148 mm across 148 user units: a user unit is a millimetre, 72/25.4 points.
     const std::string in = Write("in.svg", Svg(R"~(<rect id="sq" x="10" y="10" width="10" height="10"/>)~",
