@@ -88,6 +88,33 @@ protected:
     std::ostringstream out_, err_;
 };
 
+// Where an element ends, found in the bytes: quoted '>' and "/>", markup in
+// comments, CDATA and processing instructions, and nesting of the same name.
+TEST(XmlScan, ElementEndSkipsWhatOnlyLooksLikeMarkup) {
+    struct Case {
+        const char *label;
+        std::string element;  // followed by "<after/>" in the text scanned
+    };
+    const Case cases[] = {
+        {"empty element", "<rect a=\"1\"/>"},
+        {"quoted > and />", "<rect title=\"a > b /> c\" d='/>'/>"},
+        {"nested same name", "<g><g><g/></g><g>x</g></g>"},
+        {"comment holding an end tag", "<g><!-- </g> --></g>"},
+        {"CDATA holding markup", "<style><![CDATA[ a > b { } </style> ]]></style>"},
+        {"processing instruction", "<g><?pi </g> ?></g>"},
+        {"end tag with space", "<g><rect/></g >"},
+    };
+    for (const Case &c : cases) {
+        const std::string text = "<svg>" + c.element + "<after/></svg>";
+        EXPECT_EQ(ElementEnd(text, 5), 5 + c.element.size()) << c.label;
+    }
+    EXPECT_EQ(ElementEnd("<g><rect/>", 0), kNoOffset) << "an element that does not end";
+    std::string renamed;
+    AppendRenamingAttribute(renamed, "<g id=\"a\" title=\" id=x\"><rect\n id='b' xid=\"c\"/><!-- <p id=\"d\"/> --></g>", "id",
+                            "formix:id");
+    EXPECT_EQ(renamed, "<g formix:id=\"a\" title=\" id=x\"><rect\n formix:id='b' xid=\"c\"/><!-- <p id=\"d\"/> --></g>");
+}
+
 const std::string kRich =
     "<?xml version=\"1.0\" standalone=\"no\"?>\r\n"
     "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\r\n"
