@@ -253,6 +253,22 @@ TEST_F(InPlace, PaintTheModelCannotHoldIsCarriedOverInTheObjectsUserSpace) {
     EXPECT_FALSE(result("q").attribute("marker-end")) << "a rect draws no markers, so its outline must not either";
 }
 
+TEST_F(InPlace, TheFilesStyleSheetCannotRepaintTheOutline) {
+    const std::string in = Write("in.svg", Svg(R"~(<style>path { fill: red } .k { fill: blue }</style>
+<rect id="a" class="k" width="10" height="10"/>)~", "width=\"10\" height=\"10\""));
+    ASSERT_EQ(Convert(in, Path("out.svg"), {"a"}, [](ConvertOptions &o) { o.relative = std::pair<float, float>(0, 0); }),
+              0)
+        << err_.str();
+    const std::string out = Read(Path("out.svg"));
+    EXPECT_NE(out.find("style=\"fill:#0000ff\""), std::string::npos) << out;
+    ASSERT_EQ(std::system(("rsvg-convert -o '" + Path("out.png") + "' '" + Path("out.svg") + "'").c_str()), 0);
+    cairo_surface_t *png = cairo_image_surface_create_from_png(Path("out.png").c_str());
+    const unsigned char *pixel = cairo_image_surface_get_data(png) + 5 * cairo_image_surface_get_stride(png) + 5 * 4;
+    EXPECT_EQ(int(pixel[0]), 255) << "blue, as the rect was";
+    EXPECT_EQ(int(pixel[2]), 0);
+    cairo_surface_destroy(png);
+}
+
 TEST_F(InPlace, AnObjectWhosePaintCannotBeCarriedIsReportedAndExitsTwo) {
     const std::string in = Write("in.svg", Svg(R"~(<defs><rect id="src" width="5" height="5" fill="red"/></defs>
 <image id="img" x="0" y="0" width="8" height="4" href="a.png"/><rect id="ok" width="1" height="1"/>)~"));

@@ -337,7 +337,18 @@ private:
                 }
             }
         }
-        for (const auto &[name, value] : attributes) AppendAttribute(out, name, value);
+        if (!source_.hasStyleSheet) {
+            for (const auto &[name, value] : attributes) AppendAttribute(out, name, value);
+            return;
+        }
+        // The file's style sheet would outrank presentation attributes (a rule
+        // for path would repaint the outline); a style attribute outranks it.
+        std::string declarations;
+        for (const auto &[name, value] : attributes) {
+            if (!declarations.empty()) declarations += ';';
+            declarations += name + ':' + value;
+        }
+        AppendAttribute(out, "style", declarations);
     }
 
     // Art from the model, in the parent's user space; hidden originals write
