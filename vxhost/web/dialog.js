@@ -28,6 +28,7 @@ export class KivaDialog {
     this.view = null;
     this.items = new Map();
     this.quiet = false;  // focus moved by the page to follow vxhost, not by the person
+    this.offset = { x: 0, y: 0 };  // where the person dragged the dialog, kept for its next opening
     layer.addEventListener('keydown', (event) => this.onKey(event));
   }
 
@@ -65,6 +66,7 @@ export class KivaDialog {
     box.setAttribute('aria-labelledby', 'kiva-title');
     box.style.width = px(view.width);
     box.style.height = px(view.height);
+    box.style.transform = `translate(${this.offset.x}px, ${this.offset.y}px)`;
     box.style.fontFamily = `"${view.metrics.fontFamily}"`;
     box.style.fontSize = px(view.metrics.fontPixels);
     const title = document.createElement('div');
@@ -83,6 +85,22 @@ export class KivaDialog {
     for (const child of view.root.children || []) this.buildView(child, client);
     this.layer.append(box);
     this.box = box;
+    // The title bar moves the dialog, so that the preview under it can be seen.
+    title.addEventListener('mousedown', (event) => {
+      if (event.button !== 0) return;
+      event.preventDefault();
+      const start = { x: event.clientX - this.offset.x, y: event.clientY - this.offset.y };
+      const move = (e) => {
+        this.offset = { x: e.clientX - start.x, y: e.clientY - start.y };
+        box.style.transform = `translate(${this.offset.x}px, ${this.offset.y}px)`;
+      };
+      const up = () => {
+        window.removeEventListener('mousemove', move);
+        window.removeEventListener('mouseup', up);
+      };
+      window.addEventListener('mousemove', move);
+      window.addEventListener('mouseup', up);
+    });
     this.layer.hidden = false;
     this.app.inert = true;
   }
