@@ -29,6 +29,11 @@ export class KivaDialog {
     this.items = new Map();
     this.quiet = false;  // focus moved by the page to follow vxhost, not by the person
     this.offset = { x: 0, y: 0 };  // where the person dragged the dialog, kept for its next opening
+    // Focus: vxhost answers every action with one state. The page follows vxhost's focus
+    // only once every action sent has been answered, and only when it is not where the
+    // person put it (the module moved it), so that a late answer never pulls the focus back.
+    this.pending = 0;
+    this.expectedFocus = null;
     layer.addEventListener('keydown', (event) => this.onKey(event));
   }
 
@@ -37,6 +42,7 @@ export class KivaDialog {
   update(view, refused) {
     if (!view) return this.close();
     if (!this.view) this.build(view);
+    else this.pending = Math.max(0, this.pending - 1);
     this.view = view;
     this.walk(view.root, (item) => this.showItem(item));
     this.refused.textContent = refused || '';
@@ -45,6 +51,8 @@ export class KivaDialog {
   close() {
     if (!this.view) return;
     this.view = null;
+    this.pending = 0;
+    this.expectedFocus = null;
     this.items.clear();
     this.layer.textContent = '';
     this.layer.hidden = true;
@@ -233,7 +241,9 @@ export class KivaDialog {
       control.checked = item.known !== false && item.checked;
       control.indeterminate = entry.kind === 'check_box' && item.known === false;
     }
-    if (item.focused && document.activeElement !== control && enabled && item.visible !== false) {
+    if (!item.focused || this.pending > 0 || this.expectedFocus === item.id) return;
+    this.expectedFocus = item.id;
+    if (document.activeElement !== control && enabled && item.visible !== false) {
       this.quiet = true;
       control.focus();
       if (entry.kind === 'edit_text') control.select();
@@ -241,11 +251,15 @@ export class KivaDialog {
     }
   }
 
-  act(action) { this.send({ type: 'dialog', action }); }
+  act(action) {
+    this.pending++;
+    this.send({ type: 'dialog', action });
+  }
 
   // A click into a field (its text gets selected) is an event of its own for the module.
   focusedByPerson(id, isField) {
     if (this.quiet || !isField) return;
+    this.expectedFocus = id;
     this.act({ action: 'click', item: id });
   }
 
