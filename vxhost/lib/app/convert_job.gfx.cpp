@@ -1,6 +1,7 @@
 #include "app/convert_job.h"
 
 #include "app/command_host.h"
+#include "app/shape_words.h"
 
 #include <unistd.h>
 
@@ -294,8 +295,9 @@ private:
 
     // The menu item a user would pick for --shape, as the module registered it.
     VxMenuItemRef MenuItemForShape(VxLiveEffectRef effect) {
-        static const char *const kItemNames[] = {"Rectangle", "Rounded Rectangle", "Ellipse"};
-        const std::string wanted = kItemNames[o_.shape.value_or(0) % 3];
+        const ShapeWord *shape = FindShape(o_.shape.value_or(0));
+        if (!shape) return 0;
+        const std::string wanted = shape->menuItemName;
         PluginRecords &records = host_.Get<PluginRecords>();
         for (VxRef ref : records.menuItemOrder) {
             const MenuItemRecord *item = records.menuItems.Get(ref);
@@ -332,7 +334,7 @@ private:
                 Say() << instance->name << ": Edit Parameters answered " << CodeText(code)
                      << (code == kVxErrUserCancelled ? " (the dialog was cancelled)" : "")
                      << "; its parameters are unchanged\n";
-                notEdited_.insert(ids[i]);
+                notEdited_[ids[i]] = code;
             }
         }
         return true;
@@ -355,7 +357,7 @@ private:
             return Fail(o_.output + ": " + e.what());
         }
         if (IsGzipPath(o_.output)) text = GzipCompress(text);
-        if (!o_.json.empty()) report = ReportText(BuildReport(doc, store, instances));
+        if (!o_.json.empty()) report = ReportText(Report(doc, store, instances));
         RenderResult picture;
         if (!o_.png.empty()) {
             picture = RenderDrawing(doc, svg.canvas);
@@ -392,6 +394,17 @@ private:
         return failed ? 2 : 0;
     }
 
+    // The report; an object whose dialog did not end with OK has the code Edit Parameters
+    // answered ('STOP' for a cancelled dialog), not that of the Go Live before it.
+    nlohmann::json Report(const Document &doc, const DictionaryStore &store, const LiveEffectInstances &instances) {
+        nlohmann::json report = BuildReport(doc, store, instances);
+        const std::vector<const LiveEffectInstance *> all = instances.All();
+        for (size_t k = 0; k < all.size(); ++k)
+            if (auto edit = notEdited_.find(all[k]->id); edit != notEdited_.end())
+                report["objects"][k]["code"] = edit->second;
+        return report;
+    }
+
     // An object that vanished: the result paints nothing while its source
     // drew something the model holds no paint for (text, an image, <use>).
     // What the source held, or empty.
@@ -426,7 +439,7 @@ private:
     Host &host_;
     ModuleSession &session_;
     dialog::UserScript script_;
-    std::set<uint32_t> notEdited_;  // objects whose dialog did not end with OK
+    std::map<uint32_t, VxErr> notEdited_;  // objects whose dialog did not end with OK, and what Edit Parameters answered
     OutputSet outputs_;
 };
 
