@@ -355,7 +355,7 @@ private:
             return Fail(o_.output + ": " + e.what());
         }
         if (IsGzipPath(o_.output)) text = GzipCompress(text);
-        if (!o_.json.empty()) report = ReportText(BuildReport(doc, store, instances));
+        if (!o_.json.empty()) WriteReport(doc, store, instances, &report);
         RenderResult picture;
         if (!o_.png.empty()) {
             picture = RenderDrawing(doc, svg.canvas);
