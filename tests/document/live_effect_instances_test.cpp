@@ -1,7 +1,6 @@
 // Live-effect instances driven through the real module: Go Live results
 // kept or refused, scaling with Scale Parameters or "ScaleFactorString",
 // blends through Interpolate Parameters, and parameter contexts.
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -358,11 +357,13 @@ TEST_F(LiveEffectTest, TheStreamedReportSaysWhatTheTreeReportSays) {
     const nlohmann::json tree = vx::BuildReport(doc(), store(), instances());
     ExpectSameReport(nlohmann::json::parse(streamed), nlohmann::json::parse(vx::ReportText(tree)), "report");
     EXPECT_EQ(nlohmann::json::parse(streamed)["objects"][0]["id"], "rounded \xef\xbf\xbd name");
-    // Laid out as the tree's text is: the same lines wherever no number stands.
+    // Laid out as the tree's text is, but for points, which stand on one line each.
     const std::string text = vx::ReportText(tree);
-    EXPECT_EQ(std::count(streamed.begin(), streamed.end(), '\n'), std::count(text.begin(), text.end(), '\n'));
     EXPECT_EQ(streamed.substr(0, 40), text.substr(0, 40));
     EXPECT_EQ(streamed.back(), '\n');
+    const size_t point = streamed.find("\"p\": [");
+    ASSERT_NE(point, std::string::npos);
+    EXPECT_LT(streamed.find(']', point), streamed.find('\n', point)) << streamed.substr(point, 60);
 }
 
 TEST(FloatJson, EveryFloatReadsBackBitForBit) {

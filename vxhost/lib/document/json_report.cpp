@@ -95,32 +95,49 @@ std::string ReportText(const nlohmann::json &report) {
 
 namespace {
 
-// RapidJSON's output stream over a std::string.
-struct StringOutput {
+// RapidJSON's output stream over a std::string, gathering characters in blocks.
+class StringOutput {
+public:
     using Ch = char;
+    explicit StringOutput(std::string &text) : text(text) {}
+    ~StringOutput() { Flush(); }
+    void Put(char c) {
+        if (used_ == sizeof block_) Flush();
+        block_[used_++] = c;
+    }
+    void Flush() {
+        text.append(block_, used_);
+        used_ = 0;
+    }
     std::string &text;
-    void Put(char c) { text.push_back(c); }
-    void Flush() {}
+
+private:
+    char block_[16384];
+    size_t used_ = 0;
 };
 
 using ReportWriter = rapidjson::PrettyWriter<StringOutput>;
 
-// Keys in the order the nlohmann tree kept them (sorted), so both writers agree.
+// Keys in the order the nlohmann tree kept them (sorted), so both writers agree; the
+// layout is ReportText's but for points, which stand on one line.
 class StreamedReport {
 public:
     StreamedReport(const Document &doc, const DictionaryStore &store, std::string *text)
-        : doc_(doc), store_(store), out_{*text}, writer_(out_) {
+        : doc_(doc), store_(store), out_(*text), writer_(out_) {
         writer_.SetIndent(' ', 2);
     }
 
     void Write(const LiveEffectInstances &instances) {
+        const std::vector<const LiveEffectInstance *> all = instances.All();
+        out_.text.reserve(out_.text.size() + all.size() * 1024);
         writer_.StartObject();
         Key("objects");
         writer_.StartArray();
-        for (const LiveEffectInstance *instance : instances.All()) Instance(*instance);
+        for (const LiveEffectInstance *instance : all) Instance(*instance);
         writer_.EndArray();
         writer_.EndObject();
-        out_.text.push_back('\n');
+        out_.Put('\n');
+        out_.Flush();
     }
 
 private:
@@ -159,12 +176,15 @@ private:
         writer_.RawValue(text, size_t(end - text), rapidjson::kNumberType);
     }
 
+    // A point on one line, "[x, y]": a report of a million objects stays a file one can read.
     void Point(const char *key, VxPoint p) {
         Key(key);
+        writer_.SetFormatOptions(rapidjson::kFormatSingleLineArray);
         writer_.StartArray();
         Float(p.x);
         Float(p.y);
         writer_.EndArray();
+        writer_.SetFormatOptions(rapidjson::kFormatDefault);
     }
 
     void Art(VxArtRef art) {
