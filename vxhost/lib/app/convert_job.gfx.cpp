@@ -376,7 +376,7 @@ private:
             ++all;
             if (instance->lastCode != 0 || !instance->result || notEdited_.count(instance->id)) {
                 ++failed;
-            } else if (std::string drawn = UnpaintedDrawing(*instance); !drawn.empty()) {
+            } else if (std::string drawn = UnpaintedDrawing(*instance, svg); !drawn.empty()) {
                 Say() << instance->name << ": the outline is unpainted: the paint of " << drawn
                      << " cannot be carried over to it\n";
                 ++failed;
@@ -395,7 +395,7 @@ private:
     // An object that vanished: the result paints nothing while its source
     // drew something the model holds no paint for (text, an image, <use>).
     // What the source held, or empty.
-    std::string UnpaintedDrawing(const LiveEffectInstance &instance) {
+    std::string UnpaintedDrawing(const LiveEffectInstance &instance, const ImportedSvg &svg) {
         Document &doc = host_.Get<Document>();
         bool painted = false;
         doc.Walk(instance.result, [&](VxArtRef, const Art &art) {
@@ -407,10 +407,13 @@ private:
         });
         if (painted) return {};
         std::string drawn;
-        doc.Walk(instance.source, [&](VxArtRef, const Art &art) {
+        doc.Walk(instance.source, [&](VxArtRef ref, const Art &art) {
             if (drawn.empty() && art.type == ArtType::Opaque && art.opaqueBounds) {
-                size_t end = art.payload.find_first_of(" \t\r\n/>", 1);
-                drawn = art.payload.substr(0, end) + ">";
+                auto origin = svg.source ? svg.source->origins.find(ref) : decltype(svg.source->origins.end()){};
+                if (svg.source && origin != svg.source->origins.end())
+                    drawn = "<" + std::string(origin->second.node.name()) + ">";
+                else
+                    drawn = "kept art";
             }
         });
         return drawn;
