@@ -322,7 +322,9 @@ private:
                     if (name.rfind("marker", 0) == 0 && !frame->markers) continue;
                     static const char *const kOwn[] = {"filter", "clip-path", "mask", "mix-blend-mode", "isolation",
                                                        "vector-effect"};
-                    if (!own && std::find_if(std::begin(kOwn), std::end(kOwn), [&](const char *o) { return name == o; }) !=
+                    // A structured binding is named through a reference: clang 14 captures no bindings.
+                    const std::string &key = name;
+                    if (!own && std::find_if(std::begin(kOwn), std::end(kOwn), [&](const char *o) { return key == o; }) !=
                                     std::end(kOwn))
                         continue;
                     if ((name == "fill" && !fills) || (name == "stroke" && !strokes)) continue;
