@@ -37,6 +37,8 @@ NATIVE_PACKAGES=(build-essential cmake ninja-build pkg-config
   lib2geom-dev libboost-dev libpugixml-dev nlohmann-json3-dev libcli11-dev rapidjson-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core librsvg2-bin zlib1g-dev
   binutils-mingw-w64-i686)
+# The studio's browser tests: node (and npm, see browser_tools) for playwright-core, Debian's chromium as the browser.
+BROWSER_PACKAGES=(nodejs chromium)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
 
 # Bold headings on a terminal only, so logs stay plain text.
@@ -111,6 +113,11 @@ cmd_demo() {
   fi
   log "results in $out:"
   ls -1 "$out" | sed 's/^/  /'
+  if "$vx" studio --help >/dev/null 2>&1; then
+    log "try the effect in a browser: the studio on the demo drawing"
+    echo "  $vx studio $module $ROOT/examples/drawing.svg -o $out/studio.svg"
+    echo "  (prints its address and opens it; Ctrl+A, Effect > Convert to Shape > Rounded Rectangle..., Preview, OK, File > Save)"
+  fi
 }
 
 package_preset() {
@@ -158,7 +165,11 @@ cmd_package() {
 }
 
 cmd_test() {
-  install_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+  install_packages "${NATIVE_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+  # Some node packages bring npm along; Debian's comes as a package of its own.
+  command -v npm >/dev/null || install_packages npm
+  log "npm packages of the browser tests"
+  (cd tests/browser && npm ci --no-audit --no-fund --loglevel=error)
   build native
   ctest --preset native -j "$JOBS"
   build asan

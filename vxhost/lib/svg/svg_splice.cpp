@@ -102,6 +102,7 @@ public:
             placed_[instance.display] = edit.end;
             edits.push_back(std::move(edit));
         }
+        Restore(instances, &edits);
         if (!options_.flatten && source_.prefix.empty() && source_.rootTagClose != kNoOffset && !edits.empty()) {
             Edit declaration;
             declaration.begin = declaration.end =
@@ -124,6 +125,38 @@ public:
     }
 
 private:
+    // An object the file held as an instance whose effect the host has since
+    // removed (its source is back in the drawing) is written as its hidden
+    // original, ids restored: the element exactly as it was before the effect.
+    void Restore(const std::vector<SplicedInstance> &instances, std::vector<Edit> *edits) {
+        const std::string &original = source_.text.original;
+        const std::string hiddenId = prefix_ + "id=\"";
+        for (const auto &[art, origin] : source_.origins) {
+            if (origin.hiddenBegin == kNoOffset || !document_.IsLive(art) || document_.TopOf(art) != document_.Root())
+                continue;
+            if (std::any_of(instances.begin(), instances.end(), [art = art](const SplicedInstance &i) { return i.source == art; }))
+                continue;
+            size_t hiddenEnd = ElementEnd(original, origin.hiddenBegin), end = ElementEnd(original, origin.begin);
+            if (hiddenEnd == kNoOffset || end == kNoOffset) continue;
+            Edit edit;
+            edit.begin = origin.begin;
+            edit.end = end;
+            std::string_view hidden = std::string_view(original).substr(origin.hiddenBegin, hiddenEnd - origin.hiddenBegin);
+            for (size_t at = 0; at < hidden.size();) {
+                size_t found = hidden.find(hiddenId, at);
+                bool attribute = found != std::string_view::npos && found > 0 &&
+                                 (hidden[found - 1] == ' ' || hidden[found - 1] == '\t' || hidden[found - 1] == '\n' ||
+                                  hidden[found - 1] == '\r');
+                size_t stop = found == std::string_view::npos ? hidden.size() : found;
+                edit.text.append(hidden.substr(at, stop - at));
+                if (found == std::string_view::npos) break;
+                edit.text.append(attribute ? "id=\"" : hiddenId);
+                at = found + hiddenId.size();
+            }
+            edits->push_back(std::move(edit));
+        }
+    }
+
     // A new object (made by the host, such as a blend step) goes after the
     // nearest earlier sibling that has a place in the file.
     bool PlaceAfterSibling(VxArtRef display, const std::vector<SplicedInstance> &instances, size_t *at,
