@@ -214,6 +214,7 @@ TEST_P(Corpus, EveryOtherShapeConvertsAndTheRestStaysAsItWas) {
         return svg.source->origins.at(a.first).begin < svg.source->origins.at(b.first).begin;
     });
     for (size_t i = 0; i < shapes.size(); i += 2) chosen.push_back(shapes[i].second);
+    RecordProperty("converted", int(chosen.size()));
 
     const fs::path dir = fs::temp_directory_path() / ("formix_corpus_" + std::to_string(::getpid()));
     fs::create_directories(dir);

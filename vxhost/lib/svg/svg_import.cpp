@@ -205,6 +205,7 @@ private:
             if (!node || node == root) break;
             node = node.next_sibling();
         }
+        source_->hasStyleSheet = !sheet_.Empty();
         if (sheet_.Skipped() > 0)
             result_.warnings.push_back(file_ + ": " + std::to_string(sheet_.Skipped()) +
                                        " style sheet rule(s) use selectors or at-rules that are not applied");

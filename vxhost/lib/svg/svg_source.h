@@ -45,6 +45,7 @@ struct SvgSource {
     std::unordered_map<VxArtRef, ElementOrigin> origins;
     std::unordered_map<VxArtStyleRef, PaintFrame> paintFrames;
     std::set<std::string> ids;            // every id and hidden id in the file
+    bool hasStyleSheet = false;           // rules that could match what the export writes
 };
 
 }  // namespace vx

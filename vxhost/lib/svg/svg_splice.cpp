@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 #include "svg/svg_error.h"
 #include "svg/svg_markup.h"
@@ -220,7 +221,13 @@ private:
         placedCtm_[instance.display] = parentCtm;
         std::string &text = *out;
         text += "<g";
-        const std::string &name = display.name.empty() ? document_.FindArt(instance.source)->name : display.name;
+        std::string name = display.name.empty() ? document_.FindArt(instance.source)->name : display.name;
+        if (!fromFile && !name.empty()) {
+            // A new object (a blend step) takes a name no id of the file uses.
+            const std::string base = name;
+            for (int n = 2; source_.ids.count(name) || written_.count(name); ++n) name = base + "-" + std::to_string(n);
+        }
+        written_.insert(name);
         if (!name.empty()) AppendAttribute(text, "id", name);
         if (!options_.flatten) AppendAttribute(text, prefix_ + "effect", instance.effectName);
         text += '>';
@@ -365,7 +372,18 @@ private:
                 }
             }
         }
-        for (const auto &[name, value] : attributes) AppendAttribute(out, name, value);
+        if (!source_.hasStyleSheet) {
+            for (const auto &[name, value] : attributes) AppendAttribute(out, name, value);
+            return;
+        }
+        // The file's style sheet would outrank presentation attributes (a rule
+        // for path would repaint the outline); a style attribute outranks it.
+        std::string declarations;
+        for (const auto &[name, value] : attributes) {
+            if (!declarations.empty()) declarations += ';';
+            declarations += name + ':' + value;
+        }
+        AppendAttribute(out, "style", declarations);
     }
 
     // Art from the model, in the parent's user space; hidden originals write
@@ -422,6 +440,7 @@ private:
     VxArtRef currentSource_ = 0;
     Geom::Affine parentInverse_ = Geom::identity();
     std::unordered_map<VxArtRef, size_t> placed_;
+    std::set<std::string> written_;  // ids of the instance groups written so far
     std::unordered_map<VxArtRef, Geom::Affine> placedCtm_;
 };
 
