@@ -138,6 +138,18 @@ test('the effect through its menu items and dialog: preview, Cancel, OK, Save as
       ['Preview', 'checkbox'], ['OK', 'button'], ['Cancel', 'button']])
       assert.equal(await dialog.getByRole(role, { name, exact: true }).count(), 1, `${role} "${name}"`);
     assert.equal(await drawingText(page), original, 'nothing changes before a preview');
+    // Alt and an access key reach the field its label names; working in it selects its sizing mode.
+    const focusedName = () => page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+    assert.equal(await focusedName(), 'Extra Width:', 'the module gave the focus to field 13');
+    await page.keyboard.press('Alt+w');
+    assert.equal(await focusedName(), 'Width:');
+    await page.waitForFunction(() => document.querySelector('[aria-label="Absolute"]').checked);
+    assert.equal(await dialog.getByRole('radio', { name: 'Relative' }).isChecked(), false);
+    await page.keyboard.press('Tab');
+    assert.equal(await focusedName(), 'Height:', 'Tab follows the layout');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focusedName(), 'Absolute');
     await dialog.getByRole('checkbox', { name: 'Preview' }).check();
     const previewed = await waitForDrawingChange(page, original);
     await typeInto(dialog.getByRole('textbox', { name: 'Corner Radius:' }), '30');

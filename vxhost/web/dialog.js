@@ -28,6 +28,12 @@ export class KivaDialog {
     this.view = null;
     this.items = new Map();
     this.quiet = false;  // focus moved by the page to follow vxhost, not by the person
+    this.offset = { x: 0, y: 0 };  // where the person dragged the dialog, kept for its next opening
+    // Focus: vxhost answers every action with one state. The page follows vxhost's focus
+    // only once every action sent has been answered, and only when it is not where the
+    // person put it (the module moved it), so that a late answer never pulls the focus back.
+    this.pending = 0;
+    this.expectedFocus = null;
     layer.addEventListener('keydown', (event) => this.onKey(event));
   }
 
@@ -36,6 +42,7 @@ export class KivaDialog {
   update(view, refused) {
     if (!view) return this.close();
     if (!this.view) this.build(view);
+    else this.pending = Math.max(0, this.pending - 1);
     this.view = view;
     this.walk(view.root, (item) => this.showItem(item));
     this.refused.textContent = refused || '';
@@ -44,6 +51,8 @@ export class KivaDialog {
   close() {
     if (!this.view) return;
     this.view = null;
+    this.pending = 0;
+    this.expectedFocus = null;
     this.items.clear();
     this.layer.textContent = '';
     this.layer.hidden = true;
@@ -65,6 +74,7 @@ export class KivaDialog {
     box.setAttribute('aria-labelledby', 'kiva-title');
     box.style.width = px(view.width);
     box.style.height = px(view.height);
+    box.style.transform = `translate(${this.offset.x}px, ${this.offset.y}px)`;
     box.style.fontFamily = `"${view.metrics.fontFamily}"`;
     box.style.fontSize = px(view.metrics.fontPixels);
     const title = document.createElement('div');
@@ -83,6 +93,22 @@ export class KivaDialog {
     for (const child of view.root.children || []) this.buildView(child, client);
     this.layer.append(box);
     this.box = box;
+    // The title bar moves the dialog, so that the preview under it can be seen.
+    title.addEventListener('mousedown', (event) => {
+      if (event.button !== 0) return;
+      event.preventDefault();
+      const start = { x: event.clientX - this.offset.x, y: event.clientY - this.offset.y };
+      const move = (e) => {
+        this.offset = { x: e.clientX - start.x, y: e.clientY - start.y };
+        box.style.transform = `translate(${this.offset.x}px, ${this.offset.y}px)`;
+      };
+      const up = () => {
+        window.removeEventListener('mousemove', move);
+        window.removeEventListener('mouseup', up);
+      };
+      window.addEventListener('mousemove', move);
+      window.addEventListener('mouseup', up);
+    });
     this.layer.hidden = false;
     this.app.inert = true;
   }
@@ -215,7 +241,9 @@ export class KivaDialog {
       control.checked = item.known !== false && item.checked;
       control.indeterminate = entry.kind === 'check_box' && item.known === false;
     }
-    if (item.focused && document.activeElement !== control && enabled && item.visible !== false) {
+    if (!item.focused || this.pending > 0 || this.expectedFocus === item.id) return;
+    this.expectedFocus = item.id;
+    if (document.activeElement !== control && enabled && item.visible !== false) {
       this.quiet = true;
       control.focus();
       if (entry.kind === 'edit_text') control.select();
@@ -223,11 +251,15 @@ export class KivaDialog {
     }
   }
 
-  act(action) { this.send({ type: 'dialog', action }); }
+  act(action) {
+    this.pending++;
+    this.send({ type: 'dialog', action });
+  }
 
   // A click into a field (its text gets selected) is an event of its own for the module.
   focusedByPerson(id, isField) {
     if (this.quiet || !isField) return;
+    this.expectedFocus = id;
     this.act({ action: 'click', item: id });
   }
 

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "core/output_set.h"
-#include "core/fault_spec.h"
+#include "core/fault_rule_text.h"
 #include "core/host.h"
 #include "core/host_codes.h"
 #include "core/plugin_records.h"
