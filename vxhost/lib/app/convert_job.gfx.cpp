@@ -451,7 +451,7 @@ private:
             if (drawn.empty() && art.type == ArtType::Opaque && art.opaqueBounds) {
                 auto origin = svg.source ? svg.source->origins.find(ref) : decltype(svg.source->origins.end()){};
                 if (svg.source && origin != svg.source->origins.end())
-                    drawn = "<" + std::string(origin->second.node.name()) + ">";
+                    drawn = ElementName(svg.source->text.original, origin->second.begin);
                 else
                     drawn = "kept art";
             }
