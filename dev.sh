@@ -13,6 +13,8 @@ Commands (each installs the Debian packages it needs first):
   test             build every preset (native, ASan/UBSan, Windows i686) and run every test
   build [PRESET]   build one preset (native, asan, windows, bench); default native
   package          build the Debian package and the Windows zip into build/package/
+  bench [SIZE...]  build the bench preset and run the whole-process scaling benchmark of vxhost
+                   convert (default 10000 objects; e.g. ./dev.sh bench 1000 100000 1000000)
   help, --help     print this text
 
 Options:
@@ -34,7 +36,7 @@ done
 
 NATIVE_PACKAGES=(build-essential cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
-  lib2geom-dev libboost-dev libpugixml-dev nlohmann-json3-dev libcli11-dev
+  lib2geom-dev libboost-dev libpugixml-dev nlohmann-json3-dev libcli11-dev rapidjson-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core librsvg2-bin zlib1g-dev
   binutils-mingw-w64-i686)
 # The studio's browser tests: node (and npm, see browser_tools) for playwright-core, Debian's chromium as the browser.
@@ -182,8 +184,18 @@ cmd_test() {
   check_packages
 }
 
+# Side by side with the pugixml floor, inkscape --query-all and rsvg-convert (bench/README.md).
+cmd_bench() {
+  install_packages "${NATIVE_PACKAGES[@]}" inkscape
+  build bench
+  local sizes=("$@")
+  ((${#sizes[@]})) || sizes=(10000)
+  /usr/bin/python3 "$ROOT/bench/scaling/scaling.py" --build "$ROOT/build/bench" "${sizes[@]}"
+}
+
 case "${1:-}" in
   demo) cmd_demo ;;
+  bench) shift; cmd_bench "$@" ;;
   test) cmd_test ;;
   package) cmd_package ;;
   build) install_packages "${NATIVE_PACKAGES[@]}"; build "${2:-native}" ;;
