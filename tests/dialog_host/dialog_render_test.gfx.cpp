@@ -7,11 +7,15 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 
 #include "dialog_host_fixture.h"
+#include "dialog/control_sizes.h"
+#include "dialog/text_metrics.h"
 #include "render/dialog_png.h"
 
 namespace dialog_host_test {
@@ -37,6 +41,20 @@ VxErr VXAPI InitLikeShapeOptions(KivaDialogRef dialog) {
     }
     gItem->FocusItem(gDlg->FindItem(dialog, 7), 1);
     gItem->SetBoolean(gDlg->FindItem(dialog, 20), 1);
+    return 0;
+}
+
+// The same dialog with values too long for nine digit widths; the second Height
+// field holds the focus.
+VxErr VXAPI InitWithLongValues(KivaDialogRef dialog) {
+    const std::pair<int32_t, float> values[] = {{7, 12.34567f}, {9, 12.34567f}, {13, 18}};
+    for (auto [id, value] : values) {
+        KivaItemRef field = gDlg->FindItem(dialog, id);
+        gItem->SetFieldUnits(field, kKivaUnitsDocumentLength);
+        gItem->SetFieldPrecision(field, 4);
+        gItem->SetFloat(field, value);
+    }
+    gItem->FocusItem(gDlg->FindItem(dialog, 9), 1);
     return 0;
 }
 
@@ -80,9 +98,9 @@ protected:
         gList = list;
         gEntry = entry;
     }
-    std::string RenderShapeOptions(const char *name) {
+    std::string RenderShapeOptions(const char *name, KivaInitProc init = InitLikeShapeOptions) {
         Script(R"([{"action": "snapshot", "name": "open"}, {"action": "cancel"}])");
-        EXPECT_EQ(dlg->RunModal(plugin, "Shape Options", 16000, 0, InitLikeShapeOptions, nullptr, 0), 2);
+        EXPECT_EQ(dlg->RunModal(plugin, "Shape Options", 16000, 0, init, nullptr, 0), 2);
         const vx::dialog::DialogSnapshot *open = manager().LastRun()->Find("open");
         EXPECT_NE(open, nullptr);
         std::string path = (std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()))).string();
@@ -106,6 +124,74 @@ TEST_F(DialogRender, TheShapeOptionsDialogLooksAsItsReference) {
     ASSERT_EQ(actual.Height(), expected.Height());
     int different = DifferentPixels(actual, expected);
     EXPECT_LE(different, actual.Width() * actual.Height() / 500) << different << " pixels differ; see " << rendered;
+    std::remove(rendered.c_str());
+}
+
+// Columns of the picture holding text ink (dark in every channel, so neither the
+// grey nor the blue border counts) inside a field's border, and the middle of
+// the widest blank run between inked columns: the space before the unit.
+struct InkColumns {
+    int first = -1, last = -1;
+    double widestGap = -1;
+};
+InkColumns InkInside(const Picture &picture, const vx::dialog::Rect &field, double top) {
+    InkColumns ink;
+    int gapStart = -1, widest = 0;
+    for (int x = int(field.x) + 3; x < int(field.Right()) - 2; ++x) {
+        bool inked = false;
+        for (int y = int(top + field.y) + 3; y < int(top + field.Bottom()) - 2 && !inked; ++y) {
+            uint32_t p = picture.At(x, y);
+            inked = ((p >> 16) & 0xFF) < 128 && ((p >> 8) & 0xFF) < 128 && (p & 0xFF) < 128;
+        }
+        if (!inked) {
+            if (ink.first >= 0 && gapStart < 0) gapStart = x;
+            continue;
+        }
+        if (ink.first < 0) ink.first = x;
+        if (gapStart >= 0 && x - gapStart > widest) {
+            widest = x - gapStart;
+            ink.widestGap = (gapStart + x) / 2.0;
+        }
+        gapStart = -1;
+        ink.last = x;
+    }
+    return ink;
+}
+
+TEST_F(DialogRender, AFieldTooNarrowForItsTextScrollsToTheCaretWhenFocusedAndShowsTheStartOtherwise) {
+    std::string rendered = RenderShapeOptions("vxhost_long_values_test.png", InitWithLongValues);
+    Picture picture(rendered);
+    ASSERT_TRUE(picture.Ok()) << "cannot read " << rendered;
+    const vx::dialog::DialogSnapshot &open = *manager().LastRun()->Find("open");
+    vx::dialog::LaidOutView laid = manager().LayOut(open);
+    auto metrics = vx::dialog::MakeDefaultTextMetrics();
+    const struct {
+        int32_t item;
+        const char *shown, *number;
+        bool focused;
+    } cases[] = {
+        {7, "12.3457 pt", "12.3457", false},  // too long, no focus: the start, cut at the text area
+        {9, "12.3457 pt", "12.3457", true},   // too long, focused: the end, where the caret is
+        {13, "18 pt", "18", false},           // fits: the start
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("field " + std::to_string(c.item));
+        const vx::dialog::ItemSnapshot &state = open.items.at(c.item);
+        ASSERT_EQ(state.shown, c.shown);
+        ASSERT_EQ(state.focused, c.focused);
+        const vx::dialog::Rect &field = vx::dialog::FindLaidOutItem(laid, c.item)->frame;
+        double areaLeft = field.x + vx::dialog::kFieldTextInset, areaRight = field.Right() - vx::dialog::kFieldTextInset;
+        double overflow = std::max(0.0, metrics->Width(c.shown) - (areaRight - areaLeft));
+        double textLeft = areaLeft - (c.focused ? overflow : 0);
+        InkColumns ink = InkInside(picture, field, vx::render::kDialogTitleBarHeight);
+        ASSERT_GE(ink.first, 0) << "no text drawn";
+        EXPECT_GE(ink.first, int(areaLeft)) << "text left of the text area";
+        EXPECT_LT(ink.last, int(std::ceil(areaRight))) << "text right of the text area";
+        // The space before the unit stands where the text's placement puts it.
+        double space = textLeft + metrics->Width(c.number) + metrics->Width(" ") / 2;
+        EXPECT_NEAR(ink.widestGap, space, 2.0) << "the text is not where a real field shows it";
+        if (c.focused) EXPECT_GE(ink.last, int(areaRight) - 3) << "the last glyph ends at the text area's right edge";
+    }
     std::remove(rendered.c_str());
 }
 

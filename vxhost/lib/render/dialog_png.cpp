@@ -7,6 +7,7 @@
 
 #include "core/atomic_file.h"
 #include "dialog/control_sizes.h"
+#include "dialog/field_text_view.h"
 #include "dialog/pango_font.h"
 #include "render/document_renderer.h"
 
@@ -104,6 +105,13 @@ private:
         pango_cairo_show_layout(cr_, layout_);
         return textWidth;
     }
+    double TextWidth(const std::string &text) {
+        pango_layout_set_attributes(layout_, nullptr);
+        pango_layout_set_text(layout_, text.c_str(), int(text.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout_, nullptr, &logical);
+        return double(logical.width) / PANGO_SCALE;
+    }
     void Box(const Rect &f, double radius, Colour fill, Colour border, double borderWidth) {
         RoundedRect(cr_, f.x + 0.5, f.y + 0.5, f.width - 1, f.height - 1, radius);
         SetColour(cr_, fill);
@@ -183,11 +191,11 @@ private:
         bool focused = state && state->focused;
         Box(f, 2, enabled ? kFieldFill : kWindow, focused ? kAccent : enabled ? kBorder : kDisabledBorder, focused ? 2 : 1);
         if (state) {
+            dialog::FieldTextView view = dialog::PlaceFieldText(f, TextWidth(state->shown), focused);
             cairo_save(cr_);
-            cairo_rectangle(cr_, f.x + 2, f.y + 2, f.width - 4, f.height - 4);
+            cairo_rectangle(cr_, view.area.x, view.area.y, view.area.width, view.area.height);
             cairo_clip(cr_);
-            Text(dialog::ShownText{state->shown, -1}, f.x + dialog::kFieldTextInset, f.y, f.height,
-                 enabled ? kText : kDisabledText);
+            Text(dialog::ShownText{state->shown, -1}, view.textLeft, f.y, f.height, enabled ? kText : kDisabledText);
             cairo_restore(cr_);
         }
     }
