@@ -36,7 +36,8 @@ TEST_F(SuiteSetTest, TablesNameTheNineteenSuitesInOrder) {
     std::vector<std::pair<std::string, int32_t>> rows;
     for (const SuiteImport &row : AllRows()) rows.emplace_back(row.suiteName, row.suiteVersion);
     EXPECT_EQ(rows, expected);
-    const SuiteImport *terminator = kMainSuites + 14;
+    // The main table's rows are what the expected list names beyond the required table.
+    const SuiteImport *terminator = kMainSuites + (expected.size() - kRequiredSuiteCount);
     EXPECT_EQ(terminator->suiteName, nullptr);
     EXPECT_EQ(terminator->suiteVersion, 0);
 }
@@ -45,7 +46,7 @@ TEST_F(SuiteSetTest, AcquiresEverySuiteAndReleasesThemAll) {
     SuiteSet *set = NewSuiteSet();
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->error, 0);
-    EXPECT_EQ(set->requiredCount, 14);
+    EXPECT_EQ(set->requiredCount, AllRows().size() - kRequiredSuiteCount) << "every main-table row before the terminator";
     EXPECT_EQ(set->optionalCount, 0);
     EXPECT_EQ(gSuiteRefCount, 1);
     for (const SuiteImport &row : AllRows()) {

@@ -81,9 +81,14 @@ TEST_F(ErrorReports, ABurstOfOneErrorIsShownOnceAndAnotherErrorInBetweenShowsItA
 }
 
 TEST_F(ErrorReports, ShowingAnAlertTakesTheHostsStringsOnlyForTheLengthOfTheReport) {
+    // What Startup acquired and still holds: the suite set's suites.
+    const size_t suiteSetHeld =
+        Calls("Basic Suite", "AcquireHostSuite").size() - Calls("Basic Suite", "ReleaseHostSuite").size();
+    ASSERT_GT(suiteSetHeld, 0u);
     GoLiveFailingWith(108);
     EXPECT_EQ(host.suites().AcquisitionCount("Lexa Host Init Suite", 1), 0);
-    EXPECT_EQ(Calls("Basic Suite", "AcquireHostSuite").size(), Calls("Basic Suite", "ReleaseHostSuite").size() + 19)
+    EXPECT_EQ(Calls("Basic Suite", "AcquireHostSuite").size(),
+              Calls("Basic Suite", "ReleaseHostSuite").size() + suiteSetHeld)
         << "only the suite set's acquisitions stay held";
 }
 

@@ -165,7 +165,7 @@ TEST_P(SuiteRefused, GivesBackExactlyTheEarlierSuitesAndNeverAsksForLaterOnes) {
     EXPECT_EQ(host.journal().Count(kVxOrbPluginsSuite, "NamePlugin"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPosition, SuiteRefused, testing::Range(size_t(0), size_t(19)), [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(EachPosition, SuiteRefused, testing::Range(size_t(0), ModuleSuiteTable().size()), [](const auto &info) {
     std::string name = ModuleSuiteTable()[info.param].first;
     name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalnum(uint8_t(c)); }), name.end());
     return std::to_string(info.param) + "_" + name;
