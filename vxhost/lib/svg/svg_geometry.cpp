@@ -178,12 +178,13 @@ std::vector<VxAnchor> OutlineAnchors(const CubicOutline &outline, const Geom::Af
         VxPoint end = toDocument(outline.points[i + 2]);
         anchors.push_back(VxAnchor{end, toDocument(outline.points[i + 1]), end, 1});
     }
-    if (outline.closed && anchors.size() > 1) {
+    // Every final anchor on the start goes, not only the last: path data read back merges the
+    // same ones (its closing line absorbs one), so an exported outline reads as it was written.
+    while (outline.closed && anchors.size() > 1) {
         const VxAnchor &last = anchors.back();
-        if (last.p.x == anchors.front().p.x && last.p.y == anchors.front().p.y) {
-            anchors.front().in = last.in;
-            anchors.pop_back();
-        }
+        if (last.p.x != anchors.front().p.x || last.p.y != anchors.front().p.y) break;
+        anchors.front().in = last.in;
+        anchors.pop_back();
     }
     for (VxAnchor &anchor : anchors) anchor.corner = IsCorner(anchor);
     return anchors;
