@@ -1,8 +1,11 @@
-// Go Live of one object per kind through the module's main, against a floor
-// that makes the same host calls directly, without the module: the ratio is
-// what dispatch, the parameter record and the builders add to the host's own
-// cost. Each iteration builds a fresh input path and disposes of the result
-// in both variants, so that part cancels out.
+// Go Live of one object per kind through the module's main, against two floors:
+// - the same host calls made directly to vxhost, without the module: the ratio
+//   is what dispatch, the parameter record and the builders add to the host's
+//   own cost (each iteration builds a fresh input path and disposes of the
+//   result in both, so that part cancels out);
+// - the same calls made to a stub host of plain functions that only answer:
+//   the least any host can cost, so Go Live through main over this floor is
+//   what vxhost's checks, journal and document add (goal: at most 8 times).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +20,8 @@
 #include "suites/suite_catalog.h"
 
 namespace {
+
+constexpr VxErr kVxErrNoSuchKeyStub = VX_FOURCC('N', 'O', 'K', 'Y');
 
 struct Bench {
     vx::Host host;
@@ -56,18 +61,29 @@ struct Bench {
     }
     void Tidy(VxArtRef result, int64_t iteration) {
         host.Get<vx::Document>().Dispose(result);
-        if (iteration % 256 == 0) host.journal().Clear();  // the journal would otherwise grow without end
+        // As convert does after each object: the journal would otherwise grow without end.
+        host.journal().Clear();
+        (void)iteration;
     }
 };
 
+// The suites and dictionaries one Go Live reads, from vxhost or from the stub host.
+struct GoLiveSuites {
+    const VxArtSuite *art = nullptr;
+    const VxArtStyleSuite *styles = nullptr;
+    const VxPathSuite *paths = nullptr;
+    const VxDictionarySuite *dict = nullptr;
+    VxRef parameters = 0, instanceInfo = 0;
+};
+
 // The module's calls for one Go Live, in its order, with the same arithmetic weight.
-VxErr FloorGoLive(Bench &b, int kind, VxArtRef *io) {
+VxErr FloorGoLive(const GoLiveSuites &b, int kind, VxArtRef *io) {
     static const char *const kReals[] = {"Absolute", "AbsWidth", "AbsHeight", "RelWidth", "RelHeight", "CornerRadius"};
     int32_t shape = 0;
-    b.dict->ReadInteger(b.parameters, b.dict->KeyForName("Shape"), &shape);
+    const VxErr shapeRead = b.dict->ReadInteger(b.parameters, b.dict->KeyForName("Shape"), &shape);
     float values[6] = {0, 36, 36, 18, 18, 9};
     for (int i = 0; i < 6; ++i) b.dict->ReadReal(b.parameters, b.dict->KeyForName(kReals[i]), &values[i]);
-    if (b.dict->ReadInteger(b.parameters, b.dict->KeyForName("Shape"), &shape) != 0) return 0;
+    if (shapeRead != 0) return 0;
     float scale = 1;
     b.dict->ReadReal(b.instanceInfo, b.dict->KeyForName("ScaleFactorString"), &scale);
     VxRect bounds;
@@ -97,6 +113,70 @@ VxErr FloorGoLive(Bench &b, int kind, VxArtRef *io) {
     return 0;
 }
 
+GoLiveSuites SuitesOf(const Bench &b) {
+    return GoLiveSuites{b.art, b.styles, b.paths, b.dict, b.parameters, b.instanceInfo};
+}
+
+// A host of plain functions that answer without checking or recording anything.
+namespace stub {
+VxDictKey VXAPI KeyForName(const char *name) { return VxDictKey(uint8_t(name[0])); }
+VxErr VXAPI ReadInteger(VxDictionaryRef, VxDictKey key, int32_t *value) {
+    if (key != 'S') return kVxErrNoSuchKeyStub;
+    *value = 0;
+    return 0;
+}
+VxErr VXAPI ReadReal(VxDictionaryRef, VxDictKey key, float *value) {
+    if (key == 'S') return kVxErrNoSuchKeyStub;
+    *value = 12;
+    return 0;
+}
+VxErr VXAPI GetArtBounds(VxArtRef, int32_t, int32_t, VxRect *bounds) {
+    *bounds = VxRect{0, 50, 100, 0};
+    return 0;
+}
+VxErr VXAPI GetArtType(VxArtRef, int16_t *type) {
+    *type = kVxArtTypePath;
+    return 0;
+}
+VxArtRef gNext = 1;
+VxErr VXAPI NewArt(int16_t, int16_t, VxArtRef, VxArtRef *art) {
+    *art = ++gNext;
+    return 0;
+}
+VxErr VXAPI DisposeArt(VxArtRef) { return 0; }
+VxErr VXAPI GetArtStyle(VxArtRef, VxArtStyleRef *style) {
+    *style = 7;
+    return 0;
+}
+VxErr VXAPI GetStylePaint(VxArtStyleRef, VxPaint *paint, VxStrokeDetails *) {
+    *paint = VxPaint{};
+    return 0;
+}
+VxErr VXAPI SetArtStyle(VxArtRef, VxArtStyleRef) { return 0; }
+VxErr VXAPI SetPathSegments(VxArtRef, int16_t, int16_t count, const VxAnchor *anchors) {
+    benchmark::DoNotOptimize(anchors[count - 1]);
+    return 0;
+}
+VxErr VXAPI SetPathClosed(VxArtRef, VxBool) { return 0; }
+
+VxArtSuite art{NewArt, DisposeArt, nullptr, nullptr, nullptr, nullptr, GetArtType, GetArtBounds};
+VxArtStyleSuite styles{GetArtStyle, GetStylePaint, SetArtStyle};
+VxPathSuite paths{SetPathSegments, nullptr, nullptr, SetPathClosed, nullptr};
+VxDictionarySuite dict{KeyForName, ReadInteger, ReadReal};
+}  // namespace stub
+
+void BM_GoLiveStubHostFloor(benchmark::State &state) {
+    const int kind = int(state.range(0));
+    GoLiveSuites suites{&stub::art, &stub::styles, &stub::paths, &stub::dict, 1, 2};
+    for (auto _ : state) {
+        // Opaque to the optimiser, as a module's suite pointers are.
+        benchmark::DoNotOptimize(suites);
+        VxArtRef art = 1;
+        if (FloorGoLive(suites, kind, &art) != 0) return state.SkipWithError("stub floor failed");
+        benchmark::DoNotOptimize(art);
+    }
+}
+
 void BM_GoLiveThroughMain(benchmark::State &state) {
     const int kind = int(state.range(0));
     Bench b;
@@ -118,7 +198,7 @@ void BM_GoLiveFloor(benchmark::State &state) {
     int64_t i = 0;
     for (auto _ : state) {
         VxArtRef art = b.NewInput();
-        if (FloorGoLive(b, kind, &art) != 0) return state.SkipWithError("floor failed");
+        if (FloorGoLive(SuitesOf(b), kind, &art) != 0) return state.SkipWithError("floor failed");
         b.Tidy(art, ++i);
     }
     b.session.Shutdown();
@@ -127,6 +207,7 @@ void BM_GoLiveFloor(benchmark::State &state) {
 // Kinds: 0 rectangle, 1 rounded rectangle, 2 ellipse.
 BENCHMARK(BM_GoLiveThroughMain)->ArgName("kind")->DenseRange(0, 2);
 BENCHMARK(BM_GoLiveFloor)->ArgName("kind")->DenseRange(0, 2);
+BENCHMARK(BM_GoLiveStubHostFloor)->ArgName("kind")->DenseRange(0, 2);
 
 }  // namespace
 

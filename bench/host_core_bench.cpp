@@ -28,7 +28,7 @@ void BM_HostCallWithJournal(benchmark::State &state) {
     for (auto _ : state) {
         vx::HostCall call("VX Art Suite", "GetArtType", "art", vx::RefArg{0x50200001u});
         benchmark::DoNotOptimize(call.Faulted() ? call.Result() : call.Finish(0));
-        if (host.journal().Entries().size() >= 100000) {
+        if (host.journal().Size() >= 100000) {
             state.PauseTiming();
             host.journal().Clear();
             state.ResumeTiming();

@@ -76,10 +76,8 @@ BaseKivaDialog::~BaseKivaDialog() {
 
 KivaDialogRef BaseKivaDialog::ShowModeless(VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style,
                                            int32_t options) {
-    KivaDialogRef dialog = 0;
     opening = 1;
-    if (gKivaDialogSuite->CreateDialog(plugin, name, layoutId, style, InitCallback, this, options, &dialog) != 0)
-        dialog = 0;
+    const KivaDialogRef dialog = gKivaDialogSuite->CreateDialog(plugin, name, layoutId, style, InitCallback, this, options);
     opening = 0;
     dialogRef = dialog;
     return dialog;

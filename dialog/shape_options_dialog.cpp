@@ -1,14 +1,10 @@
 #include "dialog/shape_options_dialog.h"
 
+#include "effect/parameter_fields.h"
 #include "framework/suite_tables.h"
 
 namespace {
 
-// Limits of the size fields; the same limits ScaleAndClamp keeps.
-constexpr float kMinAbsoluteSize = 0.001f;
-constexpr float kMaxAbsoluteSize = 16384.0f;
-constexpr float kMinExtraSize = -16000.0f;
-constexpr float kMaxExtraSize = 16000.0f;
 constexpr int32_t kFieldPrecision = 4;
 
 // Work in a size field selects that field's sizing mode. The two radio buttons head separate
@@ -24,7 +20,7 @@ bool IsExtraSizeField(int32_t id) { return id == kShapeOptionsExtraWidthField ||
 }  // namespace
 
 ShapeOptionsDialog::ShapeOptionsDialog(VxPluginRef pluginRef, ShapeParams *params, VxEditParametersMessage *message)
-    : params(params), saved(*params), message(message) {
+    : params(params), saved(*params), message(message), pluginRef(pluginRef) {
     // A missing preference reads as false; the read's own code tells nothing more.
     VxBool stored = 0;
     gPreferenceSuite->GetBooleanPreference(kShapeOptionsPreferencePrefix, kShapeOptionsPreviewPreference, &stored);
@@ -37,16 +33,18 @@ ShapeOptionsDialog::~ShapeOptionsDialog() {
                                            preview != 0 ? 1 : 0);
 }
 
-void ShapeOptionsDialog::SetUpSizeField(int32_t itemId, float value, float minimum, float maximum) {
+void ShapeOptionsDialog::SetUpSizeField(int32_t itemId, float ShapeParams::*member) {
     KivaItemRef field = ItemById(itemId).Ref();
     if (field == 0) {
         result = kVxErrNoMemory;
         return;
     }
-    // Limits first, so that a stored value outside them is held within them by the field.
-    gKivaItemSuite->SetMinFloat(field, minimum);
-    gKivaItemSuite->SetMaxFloat(field, maximum);
-    gKivaItemSuite->SetFloat(field, value);
+    // Limits first, so that a stored value outside them is held within them by the field; they
+    // are the limits ScaleAndClamp keeps.
+    const ParameterField &limits = FieldOf(member);
+    gKivaItemSuite->SetMinFloat(field, limits.lower);
+    gKivaItemSuite->SetMaxFloat(field, limits.upper);
+    gKivaItemSuite->SetFloat(field, params->*member);
     gKivaItemSuite->SetFieldUnits(field, kKivaUnitsDocumentLength);
     gKivaItemSuite->SetFieldPrecision(field, kFieldPrecision);
     gKivaItemSuite->SetEventMask(field, gKivaItemSuite->GetEventMask(field) | kKivaEventMaskKeyboard);
@@ -81,18 +79,18 @@ VxErr ShapeOptionsDialog::OnInit() {
     if (absoluteRadio.IsNull()) result = kVxErrNoMemory;
     absoluteRadio.SetChecked(absolute);
 
-    SetUpSizeField(kShapeOptionsWidthField, params->absWidth, kMinAbsoluteSize, kMaxAbsoluteSize);
+    SetUpSizeField(kShapeOptionsWidthField, &ShapeParams::absWidth);
     if (absolute) ItemById(kShapeOptionsWidthField).SetFocused(true);
-    SetUpSizeField(kShapeOptionsHeightField, params->absHeight, kMinAbsoluteSize, kMaxAbsoluteSize);
+    SetUpSizeField(kShapeOptionsHeightField, &ShapeParams::absHeight);
 
     ItemHandle relativeRadio = ItemById(kShapeOptionsRelativeRadio);
     if (relativeRadio.IsNull()) result = kVxErrNoMemory;
     relativeRadio.SetChecked(relative);
 
-    SetUpSizeField(kShapeOptionsExtraWidthField, params->relWidth, kMinExtraSize, kMaxExtraSize);
+    SetUpSizeField(kShapeOptionsExtraWidthField, &ShapeParams::relWidth);
     // A blended sizing mode (neither 0 nor 1) opens with both radio buttons off and the focus here.
     if (!absolute) ItemById(kShapeOptionsExtraWidthField).SetFocused(true);
-    SetUpSizeField(kShapeOptionsExtraHeightField, params->relHeight, kMinExtraSize, kMaxExtraSize);
+    SetUpSizeField(kShapeOptionsExtraHeightField, &ShapeParams::relHeight);
 
     KivaItemRef cornerRadius = ItemById(kShapeOptionsCornerRadiusField).Ref();
     if (cornerRadius == 0) {
@@ -101,7 +99,7 @@ VxErr ShapeOptionsDialog::OnInit() {
         gKivaItemSuite->SetFloat(cornerRadius, params->cornerRadius);
         gKivaItemSuite->SetFieldUnits(cornerRadius, kKivaUnitsDocumentLength);
         gKivaItemSuite->SetFieldPrecision(cornerRadius, kFieldPrecision);
-        gKivaItemSuite->EnableItem(cornerRadius, params->shape == RoundedRectangle ? 1 : 0);
+        gKivaItemSuite->EnableItem(cornerRadius, UsesCornerRadius(params->shape) ? 1 : 0);
     }
 
     KivaItemRef previewBox = ItemById(kShapeOptionsPreviewCheckBox).Ref();
@@ -140,7 +138,7 @@ void ShapeOptionsDialog::OnNotify(KivaNotifierRef notifier) {
             KivaListRef list = gKivaItemSuite->GetItemList(item);
             KivaEntryRef selected = list != 0 ? gKivaListSuite->GetSelectedEntry(list) : 0;
             const int32_t index = selected != 0 ? gKivaEntrySuite->GetEntryIndex(selected) : -1;
-            ItemById(kShapeOptionsCornerRadiusField).SetEnabled(index == RoundedRectangle);
+            ItemById(kShapeOptionsCornerRadiusField).SetEnabled(UsesCornerRadius(index));
         } else if (id == kShapeOptionsAbsoluteRadio) {
             ItemById(kShapeOptionsRelativeRadio).SetChecked(ItemById(kShapeOptionsAbsoluteRadio).IsChecked() == 0);
             ItemById(kShapeOptionsWidthField).SetFocused(true);
@@ -185,7 +183,8 @@ void ShapeOptionsDialog::UpdatePreview() {
     if (preview == 0) return;
     ReadFields();
     // A preview that cannot be stored or applied is simply not shown; nothing is reported.
-    if (params->WriteToDictionary(message->parameters) == 0) gLiveEffectSuite->ApplyParameterChange(message->context);
+    if (params->WriteToDictionary(message->parameters, pluginRef) == 0)
+        gLiveEffectSuite->ApplyParameterChange(message->context);
 }
 
 VxBool VXAPI ShapeOptionsSizeFieldTracker(KivaItemRef item, KivaTrackerRef tracker) {

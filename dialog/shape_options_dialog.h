@@ -52,9 +52,10 @@ public:
     uint8_t preview = 0;               // the Preview check box
 
 private:
+    VxPluginRef pluginRef;             // whose strings name the kind in a preview's record
     bool AllowsPreview() const { return message != nullptr && message->allowPreview != 0; }
-    // Limits, value, units, precision, keyboard events and the tracker of one size field.
-    void SetUpSizeField(int32_t itemId, float value, float minimum, float maximum);
+    // Limits, value, units, precision, keyboard events and the tracker of the size field of member.
+    void SetUpSizeField(int32_t itemId, float ShapeParams::*member);
     // Both radio buttons at once, for work in a size field of one sizing mode.
     void SelectSizingMode(bool absolute);
 };

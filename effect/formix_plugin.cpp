@@ -5,21 +5,19 @@
 
 #include "effect/shape_params.h"
 #include "framework/module_memory.h"
+#include "framework/plugin_factory.h"
 #include "framework/suite_tables.h"
 
 FormixPlugin *gPluginObject = nullptr;
+
+const PluginFactory kPluginFactory = PluginFactoryFor<FormixPlugin>::kFactory;
 
 namespace {
 
 constexpr const char kPluginName[] = "Formix v2";
 constexpr const char kEffectName[] = "Norvale Formix";
 
-constexpr int32_t kEffectStringList = 16000;
 constexpr int32_t kGroupTitleIndex = 1;
-constexpr int32_t kRectangleItemIndex = 2;
-constexpr int32_t kEllipseItemIndex = 3;
-constexpr int32_t kRoundedRectangleItemIndex = 4;
-constexpr int32_t kEffectTitleIndex = 5;
 constexpr size_t kRegistrationTextSize = 100;
 
 constexpr uint32_t kEffectMajorVersion = 1;
@@ -31,7 +29,7 @@ constexpr uint32_t kMenuGroupOptionBit0 = 1;
 
 // The code of the read is not looked at; a missing string stays empty.
 void FetchString(VxPluginRef pluginRef, int32_t index, char *buffer) {
-    gKivaBasicSuite->GetIndexedString(pluginRef, kEffectStringList, index, buffer,
+    gKivaBasicSuite->GetIndexedString(pluginRef, kShapeStringList, index, buffer,
                                       static_cast<int32_t>(kRegistrationTextSize));
     buffer[kRegistrationTextSize - 1] = '\0';
 }
@@ -39,8 +37,7 @@ void FetchString(VxPluginRef pluginRef, int32_t index, char *buffer) {
 }  // namespace
 
 FormixPlugin::FormixPlugin(VxPluginRef pluginRef)
-    : Plugin(pluginRef), liveEffect(0), defaultParams(nullptr), rectangleMenuItem(0), ellipseMenuItem(0),
-      roundedRectangleMenuItem(0) {
+    : Plugin(pluginRef), liveEffect(0), defaultParams(nullptr), menuItems{} {
     if (void *memory = AllocateModuleMemory(sizeof(ShapeParams))) defaultParams = new (memory) ShapeParams();
     static_assert(sizeof kPluginName <= sizeof name, "the plug-in name fits its field");
     std::memset(name, 0, sizeof name);
@@ -77,7 +74,7 @@ VxErr FormixPlugin::RegisterEffects(void *message) {
     char first[kRegistrationTextSize] = {};
     char second[kRegistrationTextSize] = {};
 
-    FetchString(messageRef, kEffectTitleIndex, first);
+    FetchString(messageRef, kShapeNameIndex, first);
     const VxLiveEffectDefinition definition = {messageRef,          kEffectName,
                                                first,               kEffectMajorVersion,
                                                kEffectMinorVersion, kEffectPreferredInputs,
@@ -86,24 +83,19 @@ VxErr FormixPlugin::RegisterEffects(void *message) {
     if (gRuntimeSuite->RuntimeFlag() == 0 || registered != 0) return registered;
 
     FetchString(messageRef, kGroupTitleIndex, first);
-    FetchString(messageRef, kRectangleItemIndex, second);
     const VxEffectMenuData menuData = {first, second, kEffectMenuOptions};
-
-    VxMenuGroupRef group = 0;
-    if (const VxErr code =
-            gLiveEffectSuite->AddEffectMenuItem(liveEffect, "Rectangle", &menuData, &rectangleMenuItem, &group)) {
-        return code;
+    for (const ShapeKindRow &row : kShapeKinds) {
+        FetchString(messageRef, row.menuTextIndex, second);
+        // The first item makes the menu group; it is the one whose options are set.
+        const bool makesGroup = &row == &kShapeKinds[0];
+        VxMenuGroupRef group = 0;
+        if (const VxErr code = gLiveEffectSuite->AddEffectMenuItem(liveEffect, row.itemName, &menuData,
+                                                                   &menuItems[row.kind], makesGroup ? &group : nullptr))
+            return code;
+        if (!makesGroup) continue;
+        uint32_t options = 0;
+        if (const VxErr code = gMenuSuite->GetMenuGroupOptions(group, &options)) return code;
+        if (const VxErr code = gMenuSuite->SetMenuGroupOptions(group, options & ~kMenuGroupOptionBit0)) return code;
     }
-    uint32_t options = 0;
-    if (const VxErr code = gMenuSuite->GetMenuGroupOptions(group, &options)) return code;
-    if (const VxErr code = gMenuSuite->SetMenuGroupOptions(group, options & ~kMenuGroupOptionBit0)) return code;
-
-    FetchString(messageRef, kRoundedRectangleItemIndex, second);
-    if (const VxErr code = gLiveEffectSuite->AddEffectMenuItem(liveEffect, "Rounded Rectangle", &menuData,
-                                                               &roundedRectangleMenuItem, nullptr)) {
-        return code;
-    }
-
-    FetchString(messageRef, kEllipseItemIndex, second);
-    return gLiveEffectSuite->AddEffectMenuItem(liveEffect, "Ellipse", &menuData, &ellipseMenuItem, nullptr);
+    return 0;
 }

@@ -1,7 +1,9 @@
 // FormixPlugin: the module's plug-in object. It registers the shape effect
-// and its three menu items at startup and answers the live-effect requests.
+// and one menu item per kind of outline at startup and answers the
+// live-effect requests.
 #pragma once
 
+#include "effect/shape_kinds.h"
 #include "framework/plugin.h"
 #include "host/live_effect_suite.h"
 
@@ -28,9 +30,8 @@ public:
 
     VxLiveEffectRef liveEffect;
     ShapeParams *defaultParams;
-    VxMenuItemRef rectangleMenuItem;
-    VxMenuItemRef ellipseMenuItem;
-    VxMenuItemRef roundedRectangleMenuItem;
+    // The host's references of the menu items, indexed by kind; 0 for one not registered.
+    VxMenuItemRef menuItems[kShapeKindCount];
 };
 
 // The published plug-in object; set by SetGlobal.

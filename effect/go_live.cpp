@@ -1,8 +1,8 @@
 #include <cstdint>
 
+#include "effect/effect_codes.h"
 #include "effect/float_constants.h"
 #include "effect/formix_plugin.h"
-#include "effect/outline_builders.h"
 #include "effect/shape_params.h"
 #include "framework/suite_tables.h"
 
@@ -58,12 +58,12 @@ VxErr WrapInGroup(VxArtRef *art) {
 
 VxErr FormixPlugin::GoLive(void *message) {
     auto *goLive = static_cast<VxGoLiveMessage *>(message);
-    ShapeParams params(goLive->parameters);
-
+    ShapeParams params;
+    const DictionaryReading reading = params.ReadFromDictionary(goLive->parameters);
     // An instance whose kind was never stored has not been set up yet: leave its input as it is.
-    int32_t storedShape = 0;
-    if (gDictionarySuite->ReadInteger(goLive->parameters, gDictionarySuite->KeyForName("Shape"), &storedShape) != 0)
-        return 0;
+    if (!reading.ShapeStored()) return reading.ShapeError();
+    // A record that could not be read would draw the defaults in place of what the user chose.
+    if (reading.error != 0) return reading.error;
 
     float scaleFactor = 1.0f;
     if (gDictionarySuite->ReadReal(goLive->instanceInfo, gDictionarySuite->KeyForName("ScaleFactorString"),
@@ -82,26 +82,21 @@ VxErr FormixPlugin::GoLive(void *message) {
     const float centerX = static_cast<float>((static_cast<double>(bounds.left) + bounds.right) * 0.5);
     const float centerY = static_cast<float>((static_cast<double>(bounds.bottom) + bounds.top) * 0.5);
 
-    if (params.shape < Rectangle || params.shape > Ellipse) return kVxErrBadParameter;
+    const ShapeKindRow *kind = FindShapeKind(params.shape);
+    if (kind == nullptr) return kErrBadParameter;
 
     float relativeWidth =
         static_cast<float>((static_cast<double>(bounds.right) - bounds.left) + 2.0 * params.relWidth);
     float relativeHeight =
         static_cast<float>((static_cast<double>(bounds.top) - bounds.bottom) + 2.0 * params.relHeight);
-    if (params.shape == Ellipse) {
+    if (kind->widensBySquareRootOfTwo) {
         relativeWidth = static_cast<float>(relativeWidth * kSquareRootOfTwo);
         relativeHeight = static_cast<float>(relativeHeight * kSquareRootOfTwo);
     }
     const float width = Blend(params.absWidth, relativeWidth, params.absolute);
     const float height = Blend(params.absHeight, relativeHeight, params.absolute);
 
-    switch (params.shape) {
-    case Rectangle: error = BuildRectangle(&goLive->art, width, height, centerX, centerY); break;
-    case RoundedRectangle:
-        error = BuildRoundedRectangle(&goLive->art, width, height, centerX, centerY, params.cornerRadius);
-        break;
-    default: error = BuildEllipse(&goLive->art, width, height, centerX, centerY); break;
-    }
+    error = kind->build(&goLive->art, width, height, centerX, centerY, params.cornerRadius);
     if (error != 0) return error;
 
     if (type == kVxArtTypeGroup) return WrapInGroup(&goLive->art);

@@ -7,18 +7,11 @@
 namespace {
 
 // A side with no instance grows from, or shrinks to, nothing with the other side's kind and mode.
-void MakeSizesZero(ShapeParams *params) {
-    params->absWidth = 0.0f;
-    params->absHeight = 0.0f;
-    params->relWidth = 0.0f;
-    params->relHeight = 0.0f;
-    params->cornerRadius = 0.0f;
-}
-
-ShapeParams *MakeRecord(void *block, VxDictionaryRef own, VxDictionaryRef other) {
-    if (own != 0) return new (block) ShapeParams(own);
-    ShapeParams *params = new (block) ShapeParams(other);
-    MakeSizesZero(params);
+ShapeParams *MakeRecord(void *block, VxDictionaryRef own, VxDictionaryRef other, VxErr *readError) {
+    ShapeParams *params = new (block) ShapeParams();
+    const DictionaryReading reading = params->ReadFromDictionary(own != 0 ? own : other);
+    if (own == 0) params->MakeSizesZero();
+    if (*readError == 0) *readError = reading.error;
     return params;
 }
 
@@ -34,10 +27,14 @@ VxErr FormixPlugin::InterpolateParameters(void *message) {
         FreeModuleMemory(secondBlock);
         return kVxErrNoMemory;
     }
-    ShapeParams *first = MakeRecord(firstBlock, interpolate->firstParameters, interpolate->secondParameters);
-    ShapeParams *second = MakeRecord(secondBlock, interpolate->secondParameters, interpolate->firstParameters);
-    first->Interpolate(*second, interpolate->fraction);
-    const VxErr error = first->WriteToDictionary(interpolate->outputParameters);
+    VxErr error = 0;
+    ShapeParams *first = MakeRecord(firstBlock, interpolate->firstParameters, interpolate->secondParameters, &error);
+    ShapeParams *second = MakeRecord(secondBlock, interpolate->secondParameters, interpolate->firstParameters, &error);
+    // A side that could not be read would blend its defaults into the output: write nothing.
+    if (error == 0) {
+        first->Interpolate(*second, interpolate->fraction);
+        error = first->WriteToDictionary(interpolate->outputParameters, pluginRef);
+    }
     first->~ShapeParams();
     second->~ShapeParams();
     FreeModuleMemory(firstBlock);
@@ -47,11 +44,18 @@ VxErr FormixPlugin::InterpolateParameters(void *message) {
 
 VxErr FormixPlugin::ScaleParameters(void *message) {
     auto *scale = static_cast<VxScaleParametersMessage *>(message);
-    ShapeParams params(scale->parameters);
+    ShapeParams original;
+    const DictionaryReading reading = original.ReadFromDictionary(scale->parameters);
+    ShapeParams params = original;
     const bool changed = params.ScaleAndClamp(scale->scaleFactor);
     scale->changed = changed ? 1 : 0;
     if (!changed) return 0;
-    // A failed write can leave the dictionary half scaled; the host must hear of it
-    // rather than take the instance for scaled.
-    return params.WriteToDictionary(scale->parameters);
+    // Writing defaults over entries that could not be read would lose them for good.
+    if (reading.error != 0) return reading.error;
+    size_t written = 0;
+    const VxErr error = params.WriteToDictionary(scale->parameters, pluginRef, &written);
+    // The host also scales what it keeps of the instance when it hears of a failure, so the
+    // dictionary must not stay half scaled: the entries written go back as they were.
+    if (error != 0) original.RestoreEntries(scale->parameters, reading, written);
+    return error;
 }

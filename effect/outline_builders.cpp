@@ -1,7 +1,9 @@
 #include "effect/outline_builders.h"
 
+#include <cmath>
 #include <cstdint>
 
+#include "effect/effect_codes.h"
 #include "effect/float_constants.h"
 #include "framework/suite_tables.h"
 #include "host/path_suite.h"
@@ -37,9 +39,22 @@ struct Outline {
     void Add(const VxAnchor &anchor) { anchors[count++] = anchor; }
 };
 
+bool Finite(const VxPoint &point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+
+// A coordinate that overflowed a float, or came from one that is not a number,
+// would put an outline nobody can draw or read back into the document.
+bool FitsAFloat(const Outline &outline) {
+    for (int16_t i = 0; i < outline.count; ++i) {
+        const VxAnchor &anchor = outline.anchors[i];
+        if (!Finite(anchor.p) || !Finite(anchor.in) || !Finite(anchor.out)) return false;
+    }
+    return true;
+}
+
 // Makes the path, paints it, gives it the anchors and only then removes the
 // input, so that every failure leaves the document as it was.
 VxErr ReplaceWithPath(VxArtRef *art, const Outline &outline) {
+    if (!FitsAFloat(outline)) return kErrBadParameter;
     VxArtRef path = 0;
     VxErr error = gArtSuite->NewArt(kVxArtTypePath, kVxPlaceBelow, *art, &path);
     if (error != 0) return error;

@@ -2,7 +2,8 @@
 // the place of the artwork *art refers to, paints it like that artwork,
 // disposes of the artwork and leaves the path in *art. On failure the code of
 // the failing host operation is returned, any new path is gone again and *art
-// still holds the input.
+// still holds the input; an outline whose coordinates do not fit a float is
+// not made at all ('PARM').
 #pragma once
 
 #include "host/art_style_suite.h"

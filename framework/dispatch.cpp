@@ -16,7 +16,7 @@ VxErr Call(Plugin &plugin, const char *, void *message) {
 
 VxErr AnswerStartup(Plugin &, const char *, void *) { return 0; }
 
-VxErr CallPurge(Plugin &plugin, const char *, void *) { return plugin.Purge() ? kVxErrPurgedSomething : 0; }
+VxErr CallPurge(Plugin &plugin, const char *, void *) { return plugin.Purge() ? kPurgedSomething : 0; }
 
 // Every selector of "VX Notifier": the application-started notification goes
 // to ApplicationStarted, then "VX Notify" to Notify, both in one application

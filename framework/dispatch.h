@@ -6,6 +6,9 @@
 
 #include "framework/plugin.h"
 
+// The answer of "Orb Cache"/"Plug-in Purge" when Purge freed something.
+constexpr VxErr kPurgedSomething = VX_FOURCC('p', 'F', 'l', 's');
+
 struct DispatchRow {
     const char *caller;
     const char *selector;   // null: every selector of the caller (the notifier row)

@@ -1,47 +1,19 @@
 #include "framework/entry.h"
 
-#include <cstddef>
 #include <cstring>
-#include <new>
 
-#include "effect/formix_plugin.h"
 #include "framework/error_reporting.h"
-#include "framework/module_memory.h"
+#include "framework/plugin_factory.h"
 
-Plugin *CreatePluginObject(VxPluginRef pluginRef) noexcept {
-    void *memory = AllocateModuleMemory(sizeof(FormixPlugin));
-    if (memory == nullptr) return nullptr;
-    return new (memory) FormixPlugin(pluginRef);
-}
+Plugin *CreatePluginObject(VxPluginRef pluginRef) noexcept { return kPluginFactory.create(pluginRef); }
 
 void DestroyPluginObject(Plugin *object) noexcept {
-    if (object == nullptr) return;
-    object->~Plugin();
-    FreeModuleMemory(object);
+    if (object != nullptr) kPluginFactory.destroy(object);
 }
 
-// After a reload the object's dispatch pointer names code that is gone. We
-// copy a fresh one in from a FormixPlugin built in local storage by the
-// constructor that touches no field, and write nothing else into the object.
-// Running a constructor on the object itself would start a new object whose
-// fields the compiler may treat as indeterminate; copying only the pointer
-// keeps every field exactly as it was in host memory. Nothing here reads the
-// object through its stale dispatch, which the sanitizers would check.
-//
-// The dispatch pointer is the first word of the object (Itanium and Windows
-// layouts alike, for a class whose only base is its primary base); the
-// assertion below holds that the first field follows it directly.
 void ReattachDispatch(Plugin *object) noexcept {
-    if (object == nullptr) return;
-    alignas(FormixPlugin) unsigned char storage[sizeof(FormixPlugin)];
-    const FormixPlugin *fresh = new (storage) FormixPlugin(ReattachTag{});
-    std::memcpy(static_cast<void *>(object), static_cast<const void *>(fresh), sizeof(void *));
+    if (object != nullptr) kPluginFactory.reattach(object);
 }
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Plugin, pluginRef) == sizeof(void *), "the dispatch pointer leads the object");
-#pragma GCC diagnostic pop
 
 namespace {
 

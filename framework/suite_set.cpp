@@ -40,7 +40,7 @@ SuiteSet::SuiteSet(const SuiteImport *required, size_t requiredRows, const Suite
       requiredRows_(requiredRows), main_(main) {
     while (main_[requiredCount].suiteName != nullptr) ++requiredCount;
     const SuiteImport *terminator = Terminator();
-    if (terminator->suiteVersion == kVxOptionalSuitesFollow) {
+    if (terminator->suiteVersion == kOptionalSuitesFollow) {
         while (terminator[1 + optionalCount].suiteName != nullptr) ++optionalCount;
     }
     error = AcquireTables();
@@ -94,7 +94,7 @@ void SuiteSet::ReleaseTables() noexcept {
         if (row.suiteSlot == nullptr || SlotValue(row.suiteSlot) == nullptr) continue;
         if (!ReleaseFrom(row)) return;
     }
-    if (Terminator()->suiteVersion != kVxOptionalSuitesFollow || optionalAcquired == 0) return;
+    if (Terminator()->suiteVersion != kOptionalSuitesFollow || optionalAcquired == 0) return;
     for (const SuiteImport *row = Terminator() + 1; row->suiteName != nullptr; ++row) {
         if (row->suiteSlot == nullptr || SlotValue(row->suiteSlot) == nullptr) continue;
         const bool released = ReleaseFrom(*row);

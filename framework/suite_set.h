@@ -11,7 +11,7 @@
 class SuiteSet {
 public:
     // required: walked by count; main: rows up to a terminator row, optionally
-    // followed by optional rows (terminator version kVxOptionalSuitesFollow) up to a row with a null name.
+    // followed by optional rows (terminator version kOptionalSuitesFollow) up to a row with a null name.
     explicit SuiteSet(const SuiteImport *required = kRequiredSuites, size_t requiredRows = kRequiredSuiteCount,
                       const SuiteImport *main = kMainSuites) noexcept;
     ~SuiteSet();

@@ -7,10 +7,13 @@
 
 #include "host/all_suites.h"
 
+// The terminator version of a table whose optional rows follow it.
+constexpr int32_t kOptionalSuitesFollow = VX_FOURCC('O', 'P', 'T', 'S');
+
 // One row of a suite table.
 struct SuiteImport {
     const char *suiteName;  // null in a terminator row
-    int32_t suiteVersion;   // in a terminator row: kVxOptionalSuitesFollow when optional rows follow, else 0
+    int32_t suiteVersion;   // in a terminator row: kOptionalSuitesFollow when optional rows follow, else 0
     void *suiteSlot;        // address of the module global (a suite pointer); a row without one is skipped
 };
 

@@ -7,13 +7,19 @@
 #define kVxDictionarySuite "VX Dictionary Suite"
 #define kVxDictionarySuiteVersion 6
 
+/* Read codes that say the entry is not there as asked: no entry of the key, or an entry
+ * stored with another type. Any other code is a failure of the read itself. */
+#define kVxErrNoSuchKey VX_FOURCC('N', 'O', 'K', 'Y')
+#define kVxErrWrongType VX_FOURCC('D', 'T', 'Y', 'P')
+
 typedef VxRef VxDictionaryRef;
 typedef VxRef VxDictKey;
 
 typedef struct VxDictionarySuite {
     /* The key for name (zero-terminated); 0 when name is null or empty. */
     VxDictKey(VXAPI *KeyForName)(const char *name);
-    /* Reads: 0 and *value set, else a code (missing key and wrong type differ); *value untouched on error. */
+    /* Reads: 0 and *value set, else a code (kVxErrNoSuchKey, kVxErrWrongType or another); *value
+     * untouched on error. */
     VxErr(VXAPI *ReadInteger)(VxDictionaryRef dict, VxDictKey key, int32_t *value);
     VxErr(VXAPI *ReadReal)(VxDictionaryRef dict, VxDictKey key, float *value);
     VxErr(VXAPI *ReadBoolean)(VxDictionaryRef dict, VxDictKey key, VxBool *value);

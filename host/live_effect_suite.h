@@ -42,9 +42,12 @@ typedef struct VxLiveEffectSuite {
      * group the host made (or found) for the group title. */
     VxErr(VXAPI *AddEffectMenuItem)(VxLiveEffectRef effect, const char *itemName, const VxEffectMenuData *data,
                                     VxMenuItemRef *item, VxMenuGroupRef *group);
-    /* *item receives the menu item through which the edit in context was invoked, or 0. */
-    VxErr(VXAPI *MenuItemOfContext)(VxParameterContext context, VxMenuItemRef *item);
-    /* The host takes up the parameters now in the context's dictionary and updates the instance. */
+    /* The menu item through which the edit in context was invoked; 0 when there is none or the
+     * context is not one the host gave. */
+    VxMenuItemRef(VXAPI *MenuItemOfContext)(VxParameterContext context);
+    /* The host takes up the parameters now in the context's dictionary and updates the instance;
+     * the code of that update is the answer.
+     * [re-enters: kVxCallerLiveEffect/kVxSelectorGoLive for the instance, before it returns] */
     VxErr(VXAPI *ApplyParameterChange)(VxParameterContext context);
 } VxLiveEffectSuite;
 

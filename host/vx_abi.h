@@ -2,7 +2,14 @@
  *
  * Everything here is plain C so that the module, the host and any other
  * language binding agree on one layout. Host references are opaque 32-bit
- * values on every target; pointers are pointer-sized. */
+ * values on every target; pointers are pointer-sized.
+ *
+ * Every operation of every suite is called on the host's thread, one call at
+ * a time, and answers before it returns. An operation marked
+ * [re-enters: ...] calls back into the module before it returns: through
+ * main (a caller/selector pair) or through a callback the module handed
+ * over. State the module reads in that callback must be current before the
+ * call; state it keeps across the call may have changed after it. */
 #ifndef VX_ABI_H
 #define VX_ABI_H
 
@@ -21,10 +28,8 @@
 #endif
 
 #ifdef __cplusplus
-#define VX_EXTERN_C extern "C"
 #define VX_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
 #else
-#define VX_EXTERN_C
 #define VX_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
 #endif
 
@@ -49,12 +54,9 @@ typedef VxRef VxStringSource;
     ((int32_t)(((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | \
                ((uint32_t)(uint8_t)(c) << 8) | (uint32_t)(uint8_t)(d)))
 
-/* Codes of the module. */
+/* Codes both sides know. */
 #define kVxErrNoMemory VX_FOURCC('!', 'M', 'E', 'M')     /* memory refused or an expected item missing */
 #define kVxErrNotHandled VX_FOURCC('!', 'M', 'S', 'G')   /* the pair is not handled; never reaches the host */
 #define kVxErrUserCancelled VX_FOURCC('S', 'T', 'O', 'P') /* the user cancelled */
-#define kVxErrBadParameter VX_FOURCC('P', 'A', 'R', 'M')  /* a stored shape kind outside the known kinds */
-#define kVxErrPurgedSomething VX_FOURCC('p', 'F', 'l', 's') /* a purge that freed something */
-#define kVxOptionalSuitesFollow VX_FOURCC('O', 'P', 'T', 'S') /* suite table terminator with optional rows after it */
 
 #endif

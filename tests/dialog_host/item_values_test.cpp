@@ -28,7 +28,8 @@ protected:
                             "  popup(item_id: 4, resource_id: 16000);\n"
                             "  button(item_id: 1, name: 'OK');\n"
                             "}\n");
-        ASSERT_EQ(dlg->CreateDialog(plugin, "values", kLayout, 0, nullptr, nullptr, 0, &dialog), 0);
+        dialog = dlg->CreateDialog(plugin, "values", kLayout, 0, nullptr, nullptr, 0);
+        ASSERT_NE(dialog, 0u);
         field = dlg->FindItem(dialog, 7);
         check = dlg->FindItem(dialog, 20);
         popupList = item->GetItemList(dlg->FindItem(dialog, 4));
@@ -212,8 +213,8 @@ TEST_F(ItemValues, InjectedFaultsAnswerTheirCodeOrANullValue) {
     host.faults().AddRule(rule);
     EXPECT_EQ(list->LoadEntriesFromMenu(popupList, 16000), VX_FOURCC('F', 'A', 'L', 'T'));
     EXPECT_EQ(dlg->FindItem(dialog, 7), 0u);
-    KivaDialogRef other = 1;
-    EXPECT_EQ(dlg->CreateDialog(plugin, "x", kLayout, 0, nullptr, nullptr, 0, &other), VX_FOURCC('F', 'A', 'L', 'T'));
+    EXPECT_EQ(dlg->CreateDialog(plugin, "x", kLayout, 0, nullptr, nullptr, 0), 0u);
+    EXPECT_EQ(host.journal().Entries().back().result, VX_FOURCC('F', 'A', 'L', 'T'));
     EXPECT_EQ(dlg->RunModal(plugin, "x", kLayout, 0, nullptr, nullptr, 0), VX_FOURCC('F', 'A', 'L', 'T'));
     item->SetFloat(field, 3);
     host.faults().Clear();
@@ -221,12 +222,11 @@ TEST_F(ItemValues, InjectedFaultsAnswerTheirCodeOrANullValue) {
 }
 
 TEST_F(ItemValues, APluginReferenceTheHostDidNotGiveOpensNoDialog) {
-    KivaDialogRef other = 1;
     const VxRef foreign[] = {0, dialog, plugin + 5};
     for (VxRef ref : foreign) {
         host.journal().Clear();
-        EXPECT_NE(dlg->CreateDialog(ref, "x", kLayout, 0, nullptr, nullptr, 0, &other), 0);
-        EXPECT_EQ(other, 0u);
+        EXPECT_EQ(dlg->CreateDialog(ref, "x", kLayout, 0, nullptr, nullptr, 0), 0u);
+        EXPECT_NE(host.journal().Entries().back().result, 0);
         EXPECT_NE(dlg->RunModal(ref, "x", kLayout, 0, nullptr, nullptr, 0), 0);
         EXPECT_EQ(Problems().size(), 2u);
     }

@@ -286,8 +286,8 @@ TEST_F(ModalRun, ReentrantDestroyFromTheDestroyCallbackIsReportedAndIgnored) {
 }
 
 TEST_F(ModalRun, ModelessDialogsLiveUntilDestroyedAndTheirReferencesThenGoStale) {
-    KivaDialogRef dialog = 0;
-    ASSERT_EQ(dlg->CreateDialog(plugin, "modeless", kTestLayout, 0, Init, &recorder.object, 0, &dialog), 0);
+    const KivaDialogRef dialog = dlg->CreateDialog(plugin, "modeless", kTestLayout, 0, Init, &recorder.object, 0);
+    ASSERT_NE(dialog, 0u);
     EXPECT_EQ(dialog, recorder.dialog);
     KivaItemRef field = dlg->FindItem(dialog, 7);
     KivaListRef popupList = item->GetItemList(dlg->FindItem(dialog, 4));
@@ -311,8 +311,8 @@ TEST_F(ModalRun, ModelessDialogsLiveUntilDestroyedAndTheirReferencesThenGoStale)
 }
 
 TEST_F(ModalRun, AModelessDialogClosesWhenItsOkIsPressed) {
-    KivaDialogRef dialog = 0;
-    ASSERT_EQ(dlg->CreateDialog(plugin, "modeless", kTestLayout, 0, Init, &recorder.object, 0, &dialog), 0);
+    const KivaDialogRef dialog = dlg->CreateDialog(plugin, "modeless", kTestLayout, 0, Init, &recorder.object, 0);
+    ASSERT_NE(dialog, 0u);
     vx::dialog::UserAction ok;
     ok.kind = vx::dialog::UserAction::Kind::Ok;
     std::string error;
@@ -326,9 +326,8 @@ TEST_F(ModalRun, AModelessDialogClosesWhenItsOkIsPressed) {
 
 TEST_F(ModalRun, ACreateInitErrorLeavesNoDialog) {
     recorder.initResult = 77;
-    KivaDialogRef dialog = 5;
-    EXPECT_EQ(dlg->CreateDialog(plugin, "modeless", kTestLayout, 0, Init, &recorder.object, 0, &dialog), 77);
-    EXPECT_EQ(dialog, 0u);
+    EXPECT_EQ(dlg->CreateDialog(plugin, "modeless", kTestLayout, 0, Init, &recorder.object, 0), 0u);
+    EXPECT_EQ(host.journal().Entries().back().result, 77) << "the journal keeps the init callback's code";
     EXPECT_EQ(manager().dialogs.Live(), 0u);
     EXPECT_EQ(recorder.calls.back(), "destroy");
     EXPECT_TRUE(Problems().empty()) << "the init callback's own code is the module's answer, not a misuse";

@@ -79,12 +79,12 @@ TEST_P(ShapeOptionsOpeningTest, ItemsShowTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     KindsAndSizingModes, ShapeOptionsOpeningTest,
-    ::testing::Values(OpeningCase{Rectangle, 0.0f, false, true, 13, false, "Rectangle"},
-                      OpeningCase{RoundedRectangle, 0.0f, false, true, 13, true, "Rounded Rectangle"},
-                      OpeningCase{Ellipse, 1.0f, true, false, 7, false, "Ellipse"},
-                      OpeningCase{RoundedRectangle, 1.0f, true, false, 7, true, "Rounded Rectangle"},
+    ::testing::Values(OpeningCase{ShapeKind::Rectangle, 0.0f, false, true, 13, false, "Rectangle"},
+                      OpeningCase{ShapeKind::RoundedRectangle, 0.0f, false, true, 13, true, "Rounded Rectangle"},
+                      OpeningCase{ShapeKind::Ellipse, 1.0f, true, false, 7, false, "Ellipse"},
+                      OpeningCase{ShapeKind::RoundedRectangle, 1.0f, true, false, 7, true, "Rounded Rectangle"},
                       // A blended sizing mode opens with both radio buttons off and the focus on field 13.
-                      OpeningCase{Rectangle, 0.5f, false, false, 13, false, "Rectangle"},
+                      OpeningCase{ShapeKind::Rectangle, 0.5f, false, false, 13, false, "Rectangle"},
                       // A kind outside the three: no value shown, no corner radius.
                       OpeningCase{5, 0.0f, false, true, 13, false, ""},
                       OpeningCase{-1, 1.0f, true, false, 7, false, ""}));
@@ -151,7 +151,7 @@ TEST_F(ShapeOptionsDialogTest, OkTakesTheValueOfEveryItem) {
                               {"action": "set_text", "item": 18, "text": "3"},
                               {"action": "ok"}])"),
               0);
-    EXPECT_EQ(params.shape, RoundedRectangle);
+    EXPECT_EQ(params.shape, ShapeKind::RoundedRectangle);
     EXPECT_EQ(params.absolute, 1.0f);
     EXPECT_EQ(params.absWidth, 50.0f);
     EXPECT_EQ(params.absHeight, 60.0f);
@@ -175,7 +175,7 @@ TEST_F(ShapeOptionsDialogTest, OkLeavesWhatTheUserDidNotDecide) {
 
 TEST_F(ShapeOptionsDialogTest, CancelRestoresTheRecordAndAnswersStop) {
     ShapeParams params;
-    params.shape = Ellipse;
+    params.shape = ShapeKind::Ellipse;
     params.relHeight = -3.0f;
     const ShapeParams before = params;
     EXPECT_EQ(Run(params, R"([{"action": "select", "item": 4, "index": 1},
@@ -220,7 +220,7 @@ TEST_P(ShapeOptionsMissingItemTest, GivesNoMemoryAndStillSetsUpTheRest) {
     rule.n = c.findItemCall;
     module_.host.faults().AddRule(rule);
     ShapeParams params;
-    params.shape = RoundedRectangle;
+    params.shape = ShapeKind::RoundedRectangle;
     const ShapeParams before = params;
     EXPECT_EQ(Run(params, "[]"), kVxErrNoMemory) << "item " << c.missingId;
     EXPECT_EQ(module_.Dialogs().LastRun()->result, kVxErrNoMemory) << "the init callback answers the code";

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr VxErr kTestFault = VX_FOURCC('T', 'E', 'S', 'T');
+// What the module answers for a stored kind that is no kind.
+constexpr VxErr kModuleRefusesTheKind = VX_FOURCC('P', 'A', 'R', 'M');
 
 TEST_F(LiveEffectTest, GoLiveResultIsKeptAndTheSourceIsUntouched) {
     VxArtRef art = Rectangle(0, 0, 100, 50, "r1");
@@ -91,19 +93,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"SetPathSegments", kVxPathSuite, "SetPathSegments", 0, kTestFault},
                       FailureCase{"NewArt", kVxArtSuite, "NewArt", 2, kTestFault},
                       FailureCase{"GetArtBounds", kVxArtSuite, "GetArtBounds", 1, kTestFault},
-                      FailureCase{"UnknownShape", nullptr, nullptr, 3, kVxErrBadParameter}),
+                      FailureCase{"UnknownShape", nullptr, nullptr, 3, kModuleRefusesTheKind}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LiveEffectTest, AFirstGoLiveThatFailsLeavesNoResult) {
     uint32_t id = Attach(Rectangle(0, 0, 10, 10, "r1"));
     SetInteger(Instance(id).parameters, "Shape", 7);
-    EXPECT_EQ(instances().GoLive(session, id), kVxErrBadParameter);
+    EXPECT_EQ(instances().GoLive(session, id), kModuleRefusesTheKind);
     EXPECT_EQ(Instance(id).result, 0u);
     EXPECT_TRUE(doc().FindArt(Instance(id).display)->children.empty());
     ASSERT_EQ(instances().Reports().size(), 1u);
     EXPECT_NE(instances().Reports()[0].find("no result yet"), std::string::npos);
     nlohmann::json object = vx::BuildReport(doc(), store(), instances())["objects"][0];
-    EXPECT_EQ(object["code"], kVxErrBadParameter);
+    EXPECT_EQ(object["code"], kModuleRefusesTheKind);
     EXPECT_TRUE(object["result"].is_null());
 }
 
@@ -260,9 +262,8 @@ TEST_F(LiveEffectTest, ParameterContextKnowsItsMenuItemAndApplyRerunsGoLive) {
     ASSERT_EQ(instances().GoLive(session, id), 0);
 
     VxParameterContext context = instances().NewParameterContext(session, id, menuItems[2]);
-    VxMenuItemRef item = 0;
-    ASSERT_EQ(suite->MenuItemOfContext(context, &item), 0);
-    EXPECT_EQ(item, menuItems[2]);
+    EXPECT_EQ(suite->MenuItemOfContext(context), menuItems[2]);
+    EXPECT_EQ(host.journal().Entries().back().result, 0);
 
     SetInteger(Instance(id).parameters, "Shape", 2);
     ASSERT_EQ(suite->ApplyParameterChange(context), 0);
@@ -273,12 +274,14 @@ TEST_F(LiveEffectTest, ParameterContextKnowsItsMenuItemAndApplyRerunsGoLive) {
 
     // A failing recomputation is the answer of the request.
     SetInteger(Instance(id).parameters, "Shape", 9);
-    EXPECT_EQ(suite->ApplyParameterChange(context), kVxErrBadParameter);
+    EXPECT_EQ(suite->ApplyParameterChange(context), kModuleRefusesTheKind);
 
     instances().DisposeParameterContext(context);
-    EXPECT_EQ(suite->MenuItemOfContext(context, &item), vx::kHostErrStaleReference);
+    EXPECT_EQ(suite->MenuItemOfContext(context), 0u);
+    EXPECT_EQ(host.journal().Entries().back().result, vx::kHostErrStaleReference);
     EXPECT_EQ(suite->ApplyParameterChange(context), vx::kHostErrStaleReference);
-    EXPECT_EQ(suite->MenuItemOfContext(0, &item), vx::kHostErrBadReference);
+    EXPECT_EQ(suite->MenuItemOfContext(0), 0u);
+    EXPECT_EQ(host.journal().Entries().back().result, vx::kHostErrBadReference);
 }
 
 TEST_F(LiveEffectTest, ReportDescribesEachInstanceInDocumentCoordinates) {

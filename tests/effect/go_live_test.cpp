@@ -1,6 +1,7 @@
 // Go Live through the built module's entry point: the outline computed from
 // the parameter dictionary and the input's bounds, the group and empty-input
 // rules, and every host failure on the way.
+#include "effect/effect_codes.h"
 #include "effect/shape_params.h"
 #include "effect_fixtures.h"
 #include "host/art_style_suite.h"
@@ -23,18 +24,18 @@ void PrintTo(const GoLiveCase &c, std::ostream *os) { *os << c.name; }
 // Input: a path spanning left 0, bottom 0, right 100, top 50.
 const std::vector<GoLiveCase> &GoLiveCases() {
     static const std::vector<GoLiveCase> cases = {
-        {"RelativeRectangle", Rectangle, {}, 0,
+        {"RelativeRectangle", ShapeKind::Rectangle, {}, 0,
          {{{-18, -18}, {-18, -18}, {-18, -18}, 1},
           {{118, -18}, {118, -18}, {118, -18}, 1},
           {{118, 68}, {118, 68}, {118, 68}, 1},
           {{-18, 68}, {-18, 68}, {-18, 68}, 1}}},
         // 136 x sqrt 2 and 86 x sqrt 2 (sqrt 2 as a float), centred on (50, 25).
-        {"RelativeEllipseThroughTheCorners", Ellipse, {}, 0,
+        {"RelativeEllipseThroughTheCorners", ShapeKind::Ellipse, {}, 0,
          {{{-46.1665192f, 25}, {-46.1665192f, 58.5850906f}, {-46.1665192f, -8.58509064f}, 0},
           {{50, -35.8111839f}, {-3.11130524f, -35.8111839f}, {103.111305f, -35.8111839f}, 0},
           {{146.166519f, 25}, {146.166519f, -8.58509064f}, {146.166519f, 58.5850906f}, 0},
           {{50, 85.8111877f}, {103.111305f, 85.8111877f}, {-3.11130524f, 85.8111877f}, 0}}},
-        {"RelativeRoundedRectangle", RoundedRectangle, {}, 0,
+        {"RelativeRoundedRectangle", ShapeKind::RoundedRectangle, {}, 0,
          {{{-18, -9}, {-18, -9}, {-18, -13.9705629f}, 0},
           {{-9, -18}, {-13.9705629f, -18}, {-9, -18}, 0},
           {{109, -18}, {109, -18}, {113.970566f, -18}, 0},
@@ -43,30 +44,30 @@ const std::vector<GoLiveCase> &GoLiveCases() {
           {{109, 68}, {113.970566f, 68}, {109, 68}, 0},
           {{-9, 68}, {-9, 68}, {-13.9705629f, 68}, 0},
           {{-18, 59}, {-18, 63.970562f}, {-18, 59}, 0}}},
-        {"Absolute", Rectangle, {{"Absolute", 1}}, 0,
+        {"Absolute", ShapeKind::Rectangle, {{"Absolute", 1}}, 0,
          {{{32, 7}, {32, 7}, {32, 7}, 1},
           {{68, 7}, {68, 7}, {68, 7}, 1},
           {{68, 43}, {68, 43}, {68, 43}, 1},
           {{32, 43}, {32, 43}, {32, 43}, 1}}},
         // Halfway: 86 by 61.
-        {"HalfAbsolute", Rectangle, {{"Absolute", 0.5f}}, 0,
+        {"HalfAbsolute", ShapeKind::Rectangle, {{"Absolute", 0.5f}}, 0,
          {{{7, -5.5f}, {7, -5.5f}, {7, -5.5f}, 1},
           {{93, -5.5f}, {93, -5.5f}, {93, -5.5f}, 1},
           {{93, 55.5f}, {93, 55.5f}, {93, 55.5f}, 1},
           {{7, 55.5f}, {7, 55.5f}, {7, 55.5f}, 1}}},
         // -20 by -10: the builder still runs, and the outline turns inside out.
-        {"NegativeExtraThroughZero", Rectangle, {{"RelWidth", -60}, {"RelHeight", -30}}, 0,
+        {"NegativeExtraThroughZero", ShapeKind::Rectangle, {{"RelWidth", -60}, {"RelHeight", -30}}, 0,
          {{{60, 30}, {60, 30}, {60, 30}, 1},
           {{40, 30}, {40, 30}, {40, 30}, 1},
           {{40, 20}, {40, 20}, {40, 20}, 1},
           {{60, 20}, {60, 20}, {60, 20}, 1}}},
         // The instance's scale doubles the defaults before the outline is computed: 172 by 122.
-        {"ScaledRelative", Rectangle, {}, 2,
+        {"ScaledRelative", ShapeKind::Rectangle, {}, 2,
          {{{-36, -36}, {-36, -36}, {-36, -36}, 1},
           {{136, -36}, {136, -36}, {136, -36}, 1},
           {{136, 86}, {136, 86}, {136, 86}, 1},
           {{-36, 86}, {-36, 86}, {-36, 86}, 1}}},
-        {"ScaledAbsolute", Rectangle, {{"Absolute", 1}}, 2,
+        {"ScaledAbsolute", ShapeKind::Rectangle, {{"Absolute", 1}}, 2,
          {{{14, -11}, {14, -11}, {14, -11}, 1},
           {{86, -11}, {86, -11}, {86, -11}, 1},
           {{86, 61}, {86, 61}, {86, 61}, 1},
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoLiveOutlineTest, ::testing::ValuesIn(GoLiveCas
 
 TEST_F(RealModuleTest, GoLiveInexactBoundsAndBlend) {
     const VxRef parameters = NewDictionary();
-    Put(parameters, "Shape", int32_t{Ellipse});
+    Put(parameters, "Shape", int32_t{ShapeKind::Ellipse});
     Put(parameters, "Absolute", 0.3f);
     Put(parameters, "AbsWidth", 10.5f);
     Put(parameters, "AbsHeight", 20.25f);
@@ -132,7 +133,7 @@ TEST_F(RealModuleTest, GoLiveWrapsTheOutlineOfAGroupInANewGroup) {
     document().AddPath(input, Box(40, 0, 100, 50), true, filled);
 
     VxArtRef art = input;
-    ASSERT_EQ(GoLive(ShapeDictionary(*this, Rectangle), NewDictionary(), &art), 0);
+    ASSERT_EQ(GoLive(ShapeDictionary(*this, ShapeKind::Rectangle), NewDictionary(), &art), 0);
     EXPECT_FALSE(document().IsLive(input));
     const vx::Art &group = ArtOf(art);
     EXPECT_EQ(group.type, vx::ArtType::Group);
@@ -152,7 +153,7 @@ TEST_F(RealModuleTest, GoLiveOnAnEmptyGroupEmptiesTheSameGroup) {
             document().AddGroup(document().AddGroup(input));
         }
         VxArtRef art = input;
-        ASSERT_EQ(GoLive(ShapeDictionary(*this, Rectangle), NewDictionary(), &art), 0);
+        ASSERT_EQ(GoLive(ShapeDictionary(*this, ShapeKind::Rectangle), NewDictionary(), &art), 0);
         EXPECT_EQ(art, input);
         EXPECT_TRUE(ArtOf(art).children.empty());
     }
@@ -163,7 +164,7 @@ TEST_F(RealModuleTest, GoLiveOnAnEmptyPathGivesAnEmptyGroupInItsPlace) {
     const VxArtRef before = document().AddPath(layer, Box(0, 0, 1, 1), true);
     const VxArtRef input = document().AddPath(layer, {}, false);
     VxArtRef art = input;
-    ASSERT_EQ(GoLive(ShapeDictionary(*this, Ellipse), NewDictionary(), &art), 0);
+    ASSERT_EQ(GoLive(ShapeDictionary(*this, ShapeKind::Ellipse), NewDictionary(), &art), 0);
     EXPECT_FALSE(document().IsLive(input));
     EXPECT_EQ(ArtOf(art).type, vx::ArtType::Group);
     EXPECT_TRUE(ArtOf(art).children.empty());
@@ -178,8 +179,8 @@ TEST_F(RealModuleTest, GoLiveLeavesTheInputForAnUnknownOrMissingShape) {
         VxErr result;
     };
     const Case cases[] = {
-        {"Shape3", true, 3, kVxErrBadParameter},
-        {"ShapeMinus1", true, -1, kVxErrBadParameter},
+        {"Shape3", true, 3, kErrBadParameter},
+        {"ShapeMinus1", true, -1, kErrBadParameter},
         {"NoShape", false, 0, 0},
     };
     for (const Case &c : cases) {
@@ -231,7 +232,7 @@ TEST_P(GoLiveFailureTest, ReturnsTheHostCodeAndLeavesTheInput) {
     } else {
         input = document().AddPath(layer, anchors, true);
     }
-    const VxRef parameters = ShapeDictionary(*this, RoundedRectangle);
+    const VxRef parameters = ShapeDictionary(*this, ShapeKind::RoundedRectangle);
     const VxRef info = NewDictionary();
     const size_t liveBefore = document().LiveArtCount();
 
@@ -269,7 +270,7 @@ TEST_F(RealModuleTest, GoLiveFailingToWrapAGroupLeavesNoEmptyGroup) {
         // The builder's NewArt is the first; the wrapping group's the second.
         host.faults().AddRule(FailNth(kVxArtSuite, operation, std::string(operation) == "NewArt" ? 2 : 1, code));
         VxArtRef art = input;
-        EXPECT_EQ(GoLive(ShapeDictionary(*this, Rectangle), NewDictionary(), &art), code) << operation;
+        EXPECT_EQ(GoLive(ShapeDictionary(*this, ShapeKind::Rectangle), NewDictionary(), &art), code) << operation;
         ASSERT_EQ(ArtOf(layer).children.size(), 1u) << operation;
         const vx::Art &left = ArtOf(ArtOf(layer).children[0]);
         EXPECT_EQ(left.type, vx::ArtType::Path) << operation;
@@ -297,7 +298,7 @@ TEST_F(RealModuleTest, GoLiveFailingToEmptyTheInput) {
         host.faults().Clear();
         host.faults().AddRule(FailNth(kVxArtSuite, c.operation, 1, code));
         VxArtRef art = input;
-        EXPECT_EQ(GoLive(ShapeDictionary(*this, Rectangle), NewDictionary(), &art), code) << c.operation;
+        EXPECT_EQ(GoLive(ShapeDictionary(*this, ShapeKind::Rectangle), NewDictionary(), &art), code) << c.operation;
         EXPECT_EQ(art, input) << c.operation;
         EXPECT_EQ(ArtOf(layer).children, std::vector<VxArtRef>{input}) << c.operation;
         EXPECT_EQ(document().LiveArtCount(), liveBefore) << c.operation;

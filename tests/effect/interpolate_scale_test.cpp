@@ -55,9 +55,9 @@ protected:
     // Every written record carries the host's name of its kind: index 6, 8, 7 or 5 of list 16000.
     void ExpectStored(VxRef dictionary, const Stored &expected, const char *displayName) {
         ExpectStoredValues(*this, dictionary, expected);
-        const int32_t index = expected.shape == Rectangle          ? 6
-                              : expected.shape == RoundedRectangle ? 8
-                              : expected.shape == Ellipse          ? 7
+        const int32_t index = expected.shape == ShapeKind::Rectangle          ? 6
+                              : expected.shape == ShapeKind::RoundedRectangle ? 8
+                              : expected.shape == ShapeKind::Ellipse          ? 7
                                                                    : 5;
         const std::string hostName = HostShapeString(session, index);
         EXPECT_TRUE(EndsWith(hostName, displayName)) << hostName;
@@ -68,11 +68,11 @@ protected:
 using InterpolateParametersTest = EffectParametersTest;
 
 TEST_F(InterpolateParametersTest, BlendsTheTwoDictionariesIntoTheOutput) {
-    const VxRef first = StoreRecord(*this, {Rectangle, 1, 100, 40, 10, 20, 9});
-    const VxRef second = StoreRecord(*this, {Rectangle, 0, 36, 36, 18, 18, 1});
+    const VxRef first = StoreRecord(*this, {ShapeKind::Rectangle, 1, 100, 40, 10, 20, 9});
+    const VxRef second = StoreRecord(*this, {ShapeKind::Rectangle, 0, 36, 36, 18, 18, 1});
     const VxRef output = NewDictionary();
     ASSERT_EQ(Interpolate(first, second, output, 0.25f), 0);
-    ExpectStored(output, {Rectangle, 0.25f, 52, 37, 16, 18.5f, 3}, "Rectangle");
+    ExpectStored(output, {ShapeKind::Rectangle, 0.25f, 52, 37, 16, 18.5f, 3}, "Rectangle");
     // The inputs are only read.
     EXPECT_FALSE(Has(first, "DisplayString"));
     EXPECT_EQ(Real(first, "AbsWidth"), 100.0f);
@@ -87,12 +87,12 @@ TEST_F(InterpolateParametersTest, KindsAndRadiusAcrossTheTwoSides) {
         const char *displayString;
     };
     const Case cases[] = {
-        {"RectangleToRounded", {Rectangle, 0, 36, 36, 18, 18, 9}, {RoundedRectangle, 0, 36, 36, 18, 18, 10}, 0.25f,
-         {RoundedRectangle, 0, 36, 36, 18, 18, 7.5f}, "Rounded Rectangle"},
-        {"RoundedToEllipse", {RoundedRectangle, 0, 36, 36, 18, 18, 10}, {Ellipse, 0, 36, 36, 18, 18, 3}, 0.25f,
-         {RoundedRectangle, 0, 36, 36, 18, 18, 2.5f}, "Rounded Rectangle"},
-        {"EllipseToRectangle", {Ellipse, 0, 36, 36, 18, 18, 8}, {Rectangle, 0, 36, 36, 18, 18, 4}, 0.75f,
-         {Ellipse, 0, 36, 36, 18, 18, 7}, "Ellipse"},
+        {"RectangleToRounded", {ShapeKind::Rectangle, 0, 36, 36, 18, 18, 9}, {ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 10}, 0.25f,
+         {ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 7.5f}, "Rounded Rectangle"},
+        {"RoundedToEllipse", {ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 10}, {ShapeKind::Ellipse, 0, 36, 36, 18, 18, 3}, 0.25f,
+         {ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 2.5f}, "Rounded Rectangle"},
+        {"EllipseToRectangle", {ShapeKind::Ellipse, 0, 36, 36, 18, 18, 8}, {ShapeKind::Rectangle, 0, 36, 36, 18, 18, 4}, 0.75f,
+         {ShapeKind::Ellipse, 0, 36, 36, 18, 18, 7}, "Ellipse"},
         {"UnknownKindKeepsItsIndexName", {5, 0, 36, 36, 18, 18, 8}, {5, 1, 36, 36, 18, 18, 4}, 0.5f,
          {5, 0.5f, 36, 36, 18, 18, 6}, "Shape"},
     };
@@ -105,36 +105,36 @@ TEST_F(InterpolateParametersTest, KindsAndRadiusAcrossTheTwoSides) {
 }
 
 TEST_F(InterpolateParametersTest, AMissingSideGrowsFromZeroWithTheOtherKind) {
-    const VxRef rounded = StoreRecord(*this, {RoundedRectangle, 1, 40, 30, 8, 6, 6});
+    const VxRef rounded = StoreRecord(*this, {ShapeKind::RoundedRectangle, 1, 40, 30, 8, 6, 6});
     const VxRef output = NewDictionary();
     ASSERT_EQ(Interpolate(0, rounded, output, 0.5f), 0);
-    ExpectStored(output, {RoundedRectangle, 1, 20, 15, 4, 3, 3}, "Rounded Rectangle");
+    ExpectStored(output, {ShapeKind::RoundedRectangle, 1, 20, 15, 4, 3, 3}, "Rounded Rectangle");
 
     const VxRef shrinking = NewDictionary();
     ASSERT_EQ(Interpolate(rounded, 0, shrinking, 0.25f), 0);
-    ExpectStored(shrinking, {RoundedRectangle, 1, 10, 7.5f, 2, 1.5f, 1.5f}, "Rounded Rectangle");
+    ExpectStored(shrinking, {ShapeKind::RoundedRectangle, 1, 10, 7.5f, 2, 1.5f, 1.5f}, "Rounded Rectangle");
 
     // With neither side the record is the default kind and mode with zero sizes.
     const VxRef neither = NewDictionary();
     ASSERT_EQ(Interpolate(0, 0, neither, 0.5f), 0);
-    ExpectStored(neither, {Rectangle, 0, 0, 0, 0, 0, 0}, "Rectangle");
+    ExpectStored(neither, {ShapeKind::Rectangle, 0, 0, 0, 0, 0, 0}, "Rectangle");
 }
 
 TEST_F(InterpolateParametersTest, MissingEntriesBlendFromTheirDefaults) {
     const VxRef first = NewDictionary();
     Put(first, "AbsWidth", 100.0f);
     const VxRef second = NewDictionary();
-    Put(second, "Shape", int32_t{Ellipse});
+    Put(second, "Shape", int32_t{ShapeKind::Ellipse});
     const VxRef output = NewDictionary();
     ASSERT_EQ(Interpolate(first, second, output, 0.25f), 0);
-    ExpectStored(output, {Rectangle, 0, 52, 36, 18, 18, 9}, "Rectangle");
+    ExpectStored(output, {ShapeKind::Rectangle, 0, 52, 36, 18, 18, 9}, "Rectangle");
 }
 
 TEST_F(InterpolateParametersTest, AFailingWriteIsReturned) {
     const VxErr code = VX_FOURCC('w', 'r', 'i', 't');
     host.faults().AddRule(FailNth(kVxDictionarySuite, "WriteReal", 3, code));
     const VxRef output = NewDictionary();
-    EXPECT_EQ(Interpolate(StoreRecord(*this, {Ellipse, 0, 1, 2, 3, 4, 5}), 0, output, 0.5f), code);
+    EXPECT_EQ(Interpolate(StoreRecord(*this, {ShapeKind::Ellipse, 0, 1, 2, 3, 4, 5}), 0, output, 0.5f), code);
     EXPECT_TRUE(Has(output, "AbsWidth"));
     EXPECT_FALSE(Has(output, "AbsHeight"));
     EXPECT_FALSE(Has(output, "DisplayString"));
@@ -142,17 +142,17 @@ TEST_F(InterpolateParametersTest, AFailingWriteIsReturned) {
 
 // Without memory for its two records the operation writes nothing and gives every block back.
 TEST_F(InterpolateParametersTest, RefusedRecordMemoryWritesNothing) {
-    const VxRef first = StoreRecord(*this, {Ellipse, 0, 1, 2, 3, 4, 5});
+    const VxRef first = StoreRecord(*this, {ShapeKind::Ellipse, 0, 1, 2, 3, 4, 5});
     for (uint32_t refused : {1u, 2u}) {
         SCOPED_TRACE(refused);
         const size_t blocksBefore = host.blocks().Stats().liveBlocks;
         host.faults().Clear();
         host.faults().AddRule(FailNth("Basic Suite", "AllocateHostBlock", refused, VX_FOURCC('H', 'M', 'E', 'M')));
         const VxRef output = NewDictionary();
-        Put(output, "Shape", int32_t{RoundedRectangle});
+        Put(output, "Shape", int32_t{ShapeKind::RoundedRectangle});
         EXPECT_EQ(Interpolate(first, first, output, 0.5f), kVxErrNoMemory);
         EXPECT_EQ(EntryCount(output), 1u);
-        EXPECT_EQ(Integer(output, "Shape"), RoundedRectangle);
+        EXPECT_EQ(Integer(output, "Shape"), ShapeKind::RoundedRectangle);
         EXPECT_EQ(host.blocks().Stats().liveBlocks, blocksBefore);
     }
 }
@@ -167,7 +167,7 @@ using ScaleParametersTest = EffectParametersTest;
 
 TEST_F(ScaleParametersTest, FactorOneChangesAndWritesNothing) {
     const VxRef parameters = NewDictionary();
-    Put(parameters, "Shape", int32_t{Rectangle});
+    Put(parameters, "Shape", int32_t{ShapeKind::Rectangle});
     VxBool changed = -1;
     EXPECT_EQ(Scale(parameters, 1.0f, &changed), 0);
     EXPECT_EQ(changed, 0);
@@ -177,31 +177,31 @@ TEST_F(ScaleParametersTest, FactorOneChangesAndWritesNothing) {
 
 TEST_F(ScaleParametersTest, WritesTheScaledRecordWithDefaultsForMissingKeys) {
     const VxRef parameters = NewDictionary();
-    Put(parameters, "Shape", int32_t{Rectangle});
+    Put(parameters, "Shape", int32_t{ShapeKind::Rectangle});
     VxBool changed = -1;
     EXPECT_EQ(Scale(parameters, 2.0f, &changed), 0);
     EXPECT_EQ(changed, 1);
-    ExpectStored(parameters, {Rectangle, 0, 72, 72, 36, 36, 9}, "Rectangle");
+    ExpectStored(parameters, {ShapeKind::Rectangle, 0, 72, 72, 36, 36, 9}, "Rectangle");
 }
 
 TEST_F(ScaleParametersTest, ClampsAndScalesTheRadiusOfARoundedRectangle) {
-    const VxRef parameters = StoreRecord(*this, {RoundedRectangle, 1, 36, 20, -9000, 1, 4});
+    const VxRef parameters = StoreRecord(*this, {ShapeKind::RoundedRectangle, 1, 36, 20, -9000, 1, 4});
     VxBool changed = 0;
     EXPECT_EQ(Scale(parameters, 1000.0f, &changed), 0);
     EXPECT_EQ(changed, 1);
-    ExpectStored(parameters, {RoundedRectangle, 1, 16384, 16384, -16000, 1000, 4000}, "Rounded Rectangle");
+    ExpectStored(parameters, {ShapeKind::RoundedRectangle, 1, 16384, 16384, -16000, 1000, 4000}, "Rounded Rectangle");
 }
 
-// A write that fails half way leaves a half-scaled instance: the host is told.
+// A write that fails half way is reported, and the entries written before it go back as
+// they were: the host, which scales what it keeps when told, must not find them scaled too.
 TEST_F(ScaleParametersTest, AFailingWriteIsReportedWithChangedSet) {
-    const VxRef parameters = StoreRecord(*this, {Ellipse, 0, 36, 36, 18, 18, 9});
+    const VxRef parameters = StoreRecord(*this, {ShapeKind::Ellipse, 0, 36, 36, 18, 18, 9});
     const VxErr code = VX_FOURCC('w', 'r', 'i', 't');
     host.faults().AddRule(FailNth(kVxDictionarySuite, "WriteReal", 3, code));
     VxBool changed = 0;
     EXPECT_EQ(Scale(parameters, 2.0f, &changed), code);
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(Real(parameters, "AbsWidth"), 72.0f);
-    EXPECT_EQ(Real(parameters, "AbsHeight"), 36.0f);
+    ExpectStoredValues(*this, parameters, {ShapeKind::Ellipse, 0, 36, 36, 18, 18, 9});
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ ShapeParams Record(int32_t shape, float absolute, float absWidth, float absHeigh
     return params;
 }
 
-const ShapeParams kDefaults = Record(Rectangle, 0, 36, 36, 18, 18, 9);
+const ShapeParams kDefaults = Record(ShapeKind::Rectangle, 0, 36, 36, 18, 18, 9);
+// A plug-in the host never loaded: it has no strings, so display names come out empty.
+constexpr VxPluginRef kUnknownPlugin = 0;
 
 using ShapeParamsTest = ModuleCoreTest;
 
@@ -48,7 +50,7 @@ TEST_F(ShapeParamsTest, ReadingKeepsEveryFieldTheDictionaryCannotGive) {
 
     const VxRef onlyRadius = NewDictionary();
     Put(onlyRadius, "CornerRadius", 4.5f);
-    EXPECT_TRUE(SameRecord(Record(Rectangle, 0, 36, 36, 18, 18, 4.5f), ShapeParams(onlyRadius)));
+    EXPECT_TRUE(SameRecord(Record(ShapeKind::Rectangle, 0, 36, 36, 18, 18, 4.5f), ShapeParams(onlyRadius)));
 
     // Entries of the wrong type are not readable as the field's type.
     const VxRef wrongTypes = NewDictionary();
@@ -56,18 +58,18 @@ TEST_F(ShapeParamsTest, ReadingKeepsEveryFieldTheDictionaryCannotGive) {
     Put(wrongTypes, "AbsWidth", int32_t{50});
     Put(wrongTypes, "RelHeight", std::string("7"));
     Put(wrongTypes, "AbsHeight", 12.0f);
-    EXPECT_TRUE(SameRecord(Record(Rectangle, 0, 36, 12, 18, 18, 9), ShapeParams(wrongTypes)));
+    EXPECT_TRUE(SameRecord(Record(ShapeKind::Rectangle, 0, 36, 12, 18, 18, 9), ShapeParams(wrongTypes)));
 
     // Reading into a record that is not the default keeps its own values.
-    ShapeParams edited = Record(Ellipse, 1, 1, 2, 3, 4, 5);
+    ShapeParams edited = Record(ShapeKind::Ellipse, 1, 1, 2, 3, 4, 5);
     edited.ReadFromDictionary(onlyRadius);
-    EXPECT_TRUE(SameRecord(Record(Ellipse, 1, 1, 2, 3, 4, 4.5f), edited));
+    EXPECT_TRUE(SameRecord(Record(ShapeKind::Ellipse, 1, 1, 2, 3, 4, 4.5f), edited));
 }
 
 TEST_F(ShapeParamsTest, WriteThenReadRestoresEveryFieldExactly) {
     const ShapeParams written = Record(5, 0.3f, 1e-3f, 16384, -15999.5f, 0.1f, 1.0f / 3);
     const VxRef dictionary = NewDictionary();
-    ASSERT_EQ(written.WriteToDictionary(dictionary), 0);
+    ASSERT_EQ(written.WriteToDictionary(dictionary, kUnknownPlugin), 0);
     EXPECT_EQ(Integer(dictionary, "Shape"), 5);
     ShapeParams read;
     read.ReadFromDictionary(dictionary);
@@ -81,7 +83,7 @@ TEST_F(ShapeParamsTest, FailingWriteStopsLaterWritesAndReturnsTheCode) {
     const VxErr code = VX_FOURCC('w', 'r', 'i', 't');
     // "Absolute" is the first real written, "AbsWidth" the second.
     host.faults().AddRule(FailNth(kVxDictionarySuite, "WriteReal", 2, code));
-    EXPECT_EQ(kDefaults.WriteToDictionary(dictionary), code);
+    EXPECT_EQ(kDefaults.WriteToDictionary(dictionary, kUnknownPlugin), code);
     EXPECT_TRUE(Has(dictionary, "Shape"));
     EXPECT_TRUE(Has(dictionary, "Absolute"));
     for (const char *later : {"AbsWidth", "AbsHeight", "RelWidth", "CornerRadius", "DisplayString"})
@@ -91,14 +93,14 @@ TEST_F(ShapeParamsTest, FailingWriteStopsLaterWritesAndReturnsTheCode) {
 
     host.faults().Clear();
     host.faults().AddRule(FailNth(kVxDictionarySuite, "WriteString", 1, code));
-    EXPECT_EQ(kDefaults.WriteToDictionary(dictionary), code);
+    EXPECT_EQ(kDefaults.WriteToDictionary(dictionary, kUnknownPlugin), code);
     EXPECT_EQ(Real(dictionary, "CornerRadius"), 9.0f);
 }
 
 TEST_F(ShapeParamsTest, FailedDisplayStringLookupWritesAnEmptyName) {
-    // No plug-in object is published in this process, so there is no name to look up.
+    // The host has no strings of a plug-in it does not know.
     const VxRef dictionary = NewDictionary();
-    ASSERT_EQ(kDefaults.WriteToDictionary(dictionary), 0);
+    ASSERT_EQ(kDefaults.WriteToDictionary(dictionary, kUnknownPlugin), 0);
     EXPECT_EQ(Text(dictionary, "DisplayString"), "");
 }
 
@@ -106,44 +108,31 @@ TEST_F(ShapeParamsTest, FailedDisplayStringLookupWritesAnEmptyName) {
 
 class ShapeFromContextTest : public ModuleCoreTest {
 protected:
-    void SetUp() override {
-        ModuleCoreTest::SetUp();
-        plugin = std::make_unique<FormixPlugin>(VxPluginRef{0});
-        plugin->rectangleMenuItem = 0x101;
-        plugin->ellipseMenuItem = 0x202;
-        plugin->roundedRectangleMenuItem = 0x303;
-        gPluginObject = plugin.get();
-    }
-    void TearDown() override {
-        gPluginObject = nullptr;
-        plugin.reset();
-        ModuleCoreTest::TearDown();
-    }
     int32_t ShapeAfter(int32_t before, VxMenuItemRef item) {
         vx::LiveEffectInstances &instances = host.Get<vx::LiveEffectInstances>();
         const VxParameterContext context = instances.NewParameterContext(session, 1, item);
         ShapeParams params;
         params.shape = before;
-        params.SetShapeFromContext(context);
+        params.SetShapeFromContext(context, menuItems);
         instances.DisposeParameterContext(context);
         return params.shape;
     }
-    std::unique_ptr<FormixPlugin> plugin;
+    VxMenuItemRef menuItems[kShapeKindCount] = {0x101, 0x303, 0x202};  // indexed by kind
 };
 
 TEST_F(ShapeFromContextTest, TheMenuItemChoosesTheKind) {
-    EXPECT_EQ(ShapeAfter(Ellipse, 0x101), Rectangle);
-    EXPECT_EQ(ShapeAfter(Rectangle, 0x202), Ellipse);
-    EXPECT_EQ(ShapeAfter(Rectangle, 0x303), RoundedRectangle);
-    EXPECT_EQ(ShapeAfter(Ellipse, 0x404), Ellipse);
+    EXPECT_EQ(ShapeAfter(ShapeKind::Ellipse, 0x101), ShapeKind::Rectangle);
+    EXPECT_EQ(ShapeAfter(ShapeKind::Rectangle, 0x202), ShapeKind::Ellipse);
+    EXPECT_EQ(ShapeAfter(ShapeKind::Rectangle, 0x303), ShapeKind::RoundedRectangle);
+    EXPECT_EQ(ShapeAfter(ShapeKind::Ellipse, 0x404), ShapeKind::Ellipse);
     EXPECT_EQ(ShapeAfter(7, 0x404), 7);
 }
 
 TEST_F(ShapeFromContextTest, ItemsAreComparedRectangleEllipseRoundedInThatOrder) {
-    plugin->ellipseMenuItem = plugin->roundedRectangleMenuItem;
-    EXPECT_EQ(ShapeAfter(Rectangle, 0x303), Ellipse);
-    plugin->rectangleMenuItem = plugin->ellipseMenuItem;
-    EXPECT_EQ(ShapeAfter(Ellipse, 0x303), Rectangle);
+    menuItems[ShapeKind::Ellipse] = menuItems[ShapeKind::RoundedRectangle];
+    EXPECT_EQ(ShapeAfter(ShapeKind::Rectangle, 0x303), ShapeKind::Ellipse);
+    menuItems[ShapeKind::Rectangle] = menuItems[ShapeKind::Ellipse];
+    EXPECT_EQ(ShapeAfter(ShapeKind::Ellipse, 0x303), ShapeKind::Rectangle);
 }
 
 TEST_F(ShapeFromContextTest, AContextTheHostCannotAnswerLeavesTheKind) {
@@ -151,12 +140,12 @@ TEST_F(ShapeFromContextTest, AContextTheHostCannotAnswerLeavesTheKind) {
     const VxParameterContext stale = instances.NewParameterContext(session, 1, 0x101);
     instances.DisposeParameterContext(stale);
     ShapeParams params;
-    params.shape = Ellipse;
-    params.SetShapeFromContext(stale);
-    EXPECT_EQ(params.shape, Ellipse);
+    params.shape = ShapeKind::Ellipse;
+    params.SetShapeFromContext(stale, menuItems);
+    EXPECT_EQ(params.shape, ShapeKind::Ellipse);
 
     host.faults().AddRule(FailAlways(kVxLiveEffectSuite, "MenuItemOfContext", VX_FOURCC('c', 't', 'x', 't')));
-    EXPECT_EQ(ShapeAfter(Ellipse, 0x101), Ellipse);
+    EXPECT_EQ(ShapeAfter(ShapeKind::Ellipse, 0x101), ShapeKind::Ellipse);
 }
 
 // ---- ScaleAndClamp ----
@@ -186,33 +175,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScaleAndClampTest,
     ::testing::Values(
         // 1.0 changes nothing, even fields outside the limits.
-        ScaleCase{"FactorOneOutsideLimits", Record(RoundedRectangle, 0.5f, 0, 1e6f, -1e6f, 2e5f, -3),
-                  1.0f, false, Record(RoundedRectangle, 0.5f, 0, 1e6f, -1e6f, 2e5f, -3)},
-        ScaleCase{"TwoRectangleKeepsRadius", kDefaults, 2, true, Record(Rectangle, 0, 72, 72, 36, 36, 9)},
-        ScaleCase{"TwoRoundedScalesRadius", Record(RoundedRectangle, 0, 36, 36, 18, 18, 9), 2, true,
-                  Record(RoundedRectangle, 0, 72, 72, 36, 36, 18)},
-        ScaleCase{"TwoEllipseKeepsRadius", Record(Ellipse, 1, 36, 36, 18, 18, 9), 2, true,
-                  Record(Ellipse, 1, 72, 72, 36, 36, 9)},
-        ScaleCase{"ZeroRounded", Record(RoundedRectangle, 0, 36, 36, 18, 18, 9), 0, true,
-                  Record(RoundedRectangle, 0, kLowest, kLowest, 0, 0, kLowest)},
-        ScaleCase{"MinusOne", kDefaults, -1, true, Record(Rectangle, 0, kLowest, kLowest, -18, -18, 9)},
-        ScaleCase{"UpperLimits", Record(RoundedRectangle, 0, 10000, 9000, -9000, 9000, 10000), 2, true,
-                  Record(RoundedRectangle, 0, 16384, 16384, -16000, 16000, 16384)},
+        ScaleCase{"FactorOneOutsideLimits", Record(ShapeKind::RoundedRectangle, 0.5f, 0, 1e6f, -1e6f, 2e5f, -3),
+                  1.0f, false, Record(ShapeKind::RoundedRectangle, 0.5f, 0, 1e6f, -1e6f, 2e5f, -3)},
+        ScaleCase{"TwoRectangleKeepsRadius", kDefaults, 2, true, Record(ShapeKind::Rectangle, 0, 72, 72, 36, 36, 9)},
+        ScaleCase{"TwoRoundedScalesRadius", Record(ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 9), 2, true,
+                  Record(ShapeKind::RoundedRectangle, 0, 72, 72, 36, 36, 18)},
+        ScaleCase{"TwoEllipseKeepsRadius", Record(ShapeKind::Ellipse, 1, 36, 36, 18, 18, 9), 2, true,
+                  Record(ShapeKind::Ellipse, 1, 72, 72, 36, 36, 9)},
+        ScaleCase{"ZeroRounded", Record(ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 9), 0, true,
+                  Record(ShapeKind::RoundedRectangle, 0, kLowest, kLowest, 0, 0, kLowest)},
+        ScaleCase{"MinusOne", kDefaults, -1, true, Record(ShapeKind::Rectangle, 0, kLowest, kLowest, -18, -18, 9)},
+        ScaleCase{"UpperLimits", Record(ShapeKind::RoundedRectangle, 0, 10000, 9000, -9000, 9000, 10000), 2, true,
+                  Record(ShapeKind::RoundedRectangle, 0, 16384, 16384, -16000, 16000, 16384)},
         // Values landing exactly on a limit are kept; one float beyond it is clamped.
-        ScaleCase{"ExactlyAtLimits", Record(RoundedRectangle, 0, 8192, 0.0005f, -8000, 8000, 0.0005f), 2, true,
-                  Record(RoundedRectangle, 0, 16384, kLowest, -16000, 16000, kLowest)},
+        ScaleCase{"ExactlyAtLimits", Record(ShapeKind::RoundedRectangle, 0, 8192, 0.0005f, -8000, 8000, 0.0005f), 2, true,
+                  Record(ShapeKind::RoundedRectangle, 0, 16384, kLowest, -16000, 16000, kLowest)},
         // Halving is exact: one float above the lower limit is kept, one below it is clamped.
         ScaleCase{"AroundTheLowerLimit",
-                  Record(RoundedRectangle, 0, 2 * FromBits(Bits(kLowest) + 1), 1, 1, 1, 2 * FromBits(Bits(kLowest) - 1)),
+                  Record(ShapeKind::RoundedRectangle, 0, 2 * FromBits(Bits(kLowest) + 1), 1, 1, 1, 2 * FromBits(Bits(kLowest) - 1)),
                   0.5f, true,
-                  Record(RoundedRectangle, 0, FromBits(Bits(kLowest) + 1), 0.5f, 0.5f, 0.5f, kLowest)}),
+                  Record(ShapeKind::RoundedRectangle, 0, FromBits(Bits(kLowest) + 1), 0.5f, 0.5f, 0.5f, kLowest)}),
     [](const ::testing::TestParamInfo<ScaleCase> &info) { return info.param.name; });
 
 TEST(ScaleAndClamp, RectangleRadiusStaysUnscaledUntilTheKindChanges) {
     ShapeParams params = kDefaults;
     for (float factor : {2.0f, 3.0f, 0.25f, 10.0f}) params.ScaleAndClamp(factor);
     EXPECT_EQ(params.cornerRadius, 9.0f);
-    params.shape = RoundedRectangle;
+    params.shape = ShapeKind::RoundedRectangle;
     params.ScaleAndClamp(2);
     EXPECT_EQ(params.cornerRadius, 18.0f);
 }
@@ -243,29 +232,29 @@ TEST_P(InterpolateTest, BlendsTheFirstRecordWithTheSecond) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InterpolateTest,
     ::testing::Values(
-        InterpolateCase{"QuarterTowardsFirst", Record(Rectangle, 1, 100, 10, 2, -4, 9),
-                        Record(Rectangle, 0, 36, 30, 6, 4, 1), 0.25f, Record(Rectangle, 0.25f, 52, 25, 5, 2, 3)},
-        InterpolateCase{"OneGivesFirst", Record(Ellipse, 1, 100, 10, 2, -4, 9), Record(Ellipse, 0, 36, 30, 6, 4, 1),
-                        1, Record(Ellipse, 1, 100, 10, 2, -4, 9)},
-        InterpolateCase{"ZeroGivesSecond", Record(Ellipse, 1, 100, 10, 2, -4, 9),
-                        Record(Ellipse, 0, 36, 30, 6, 4, 1), 0, Record(Ellipse, 0, 36, 30, 6, 4, 1)},
-        InterpolateCase{"Extrapolates", Record(Rectangle, 0, 10, 10, 0, 0, 2), Record(Rectangle, 0, 20, 30, 4, 8, 4),
-                        2, Record(Rectangle, 0, 0, -10, -4, -8, 0)},
-        InterpolateCase{"RectangleToRounded", Record(Rectangle, 0, 36, 36, 18, 18, 9),
-                        Record(RoundedRectangle, 0, 36, 36, 18, 18, 10), 0.25f,
-                        Record(RoundedRectangle, 0, 36, 36, 18, 18, 7.5f)},
-        InterpolateCase{"RoundedToEllipse", Record(RoundedRectangle, 0, 36, 36, 18, 18, 10),
-                        Record(Ellipse, 0, 36, 36, 18, 18, 4), 0.25f,
-                        Record(RoundedRectangle, 0, 36, 36, 18, 18, 2.5f)},
-        InterpolateCase{"EllipseToRectangleKeepsFirstKind", Record(Ellipse, 0, 36, 36, 18, 18, 8),
-                        Record(Rectangle, 0, 36, 36, 18, 18, 4), 0.75f, Record(Ellipse, 0, 36, 36, 18, 18, 7)},
+        InterpolateCase{"QuarterTowardsFirst", Record(ShapeKind::Rectangle, 1, 100, 10, 2, -4, 9),
+                        Record(ShapeKind::Rectangle, 0, 36, 30, 6, 4, 1), 0.25f, Record(ShapeKind::Rectangle, 0.25f, 52, 25, 5, 2, 3)},
+        InterpolateCase{"OneGivesFirst", Record(ShapeKind::Ellipse, 1, 100, 10, 2, -4, 9), Record(ShapeKind::Ellipse, 0, 36, 30, 6, 4, 1),
+                        1, Record(ShapeKind::Ellipse, 1, 100, 10, 2, -4, 9)},
+        InterpolateCase{"ZeroGivesSecond", Record(ShapeKind::Ellipse, 1, 100, 10, 2, -4, 9),
+                        Record(ShapeKind::Ellipse, 0, 36, 30, 6, 4, 1), 0, Record(ShapeKind::Ellipse, 0, 36, 30, 6, 4, 1)},
+        InterpolateCase{"Extrapolates", Record(ShapeKind::Rectangle, 0, 10, 10, 0, 0, 2), Record(ShapeKind::Rectangle, 0, 20, 30, 4, 8, 4),
+                        2, Record(ShapeKind::Rectangle, 0, 0, -10, -4, -8, 0)},
+        InterpolateCase{"RectangleToRounded", Record(ShapeKind::Rectangle, 0, 36, 36, 18, 18, 9),
+                        Record(ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 10), 0.25f,
+                        Record(ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 7.5f)},
+        InterpolateCase{"RoundedToEllipse", Record(ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 10),
+                        Record(ShapeKind::Ellipse, 0, 36, 36, 18, 18, 4), 0.25f,
+                        Record(ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 2.5f)},
+        InterpolateCase{"EllipseToRectangleKeepsFirstKind", Record(ShapeKind::Ellipse, 0, 36, 36, 18, 18, 8),
+                        Record(ShapeKind::Rectangle, 0, 36, 36, 18, 18, 4), 0.75f, Record(ShapeKind::Ellipse, 0, 36, 36, 18, 18, 7)},
         InterpolateCase{"UnknownKindIsNotRounded", Record(7, 0, 36, 36, 18, 18, 8),
-                        Record(RoundedRectangle, 0, 36, 36, 18, 18, 4), 0.5f,
-                        Record(RoundedRectangle, 0, 36, 36, 18, 18, 2)},
+                        Record(ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 4), 0.5f,
+                        Record(ShapeKind::RoundedRectangle, 0, 36, 36, 18, 18, 2)},
         // One rounding of the whole blend, worked in double: float steps would give 2.06000018.
-        InterpolateCase{"OneRoundingPerField", Record(Rectangle, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f),
-                        Record(Rectangle, 2.9f, 2.9f, 2.9f, 2.9f, 2.9f, 2.9f), 0.3f,
-                        Record(Rectangle, 2.05999994f, 2.05999994f, 2.05999994f, 2.05999994f, 2.05999994f,
+        InterpolateCase{"OneRoundingPerField", Record(ShapeKind::Rectangle, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f),
+                        Record(ShapeKind::Rectangle, 2.9f, 2.9f, 2.9f, 2.9f, 2.9f, 2.9f), 0.3f,
+                        Record(ShapeKind::Rectangle, 2.05999994f, 2.05999994f, 2.05999994f, 2.05999994f, 2.05999994f,
                                2.05999994f)}),
     [](const ::testing::TestParamInfo<InterpolateCase> &info) { return info.param.name; });
 

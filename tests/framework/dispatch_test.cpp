@@ -156,7 +156,7 @@ TEST(Dispatch, UnknownPairsAreNotHandledButStillAcquireOptionalSuites) {
 TEST(Dispatch, PurgeThatFreedSomethingAnswersPurgedCode) {
     RecordingPlugin plugin;
     plugin.purgeAnswer = true;
-    EXPECT_EQ(Dispatched(plugin, "Orb Cache", "Plug-in Purge"), kVxErrPurgedSomething);
+    EXPECT_EQ(Dispatched(plugin, "Orb Cache", "Plug-in Purge"), kPurgedSomething);
 }
 
 struct NotifierCase {

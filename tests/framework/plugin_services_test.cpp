@@ -243,8 +243,9 @@ TEST_F(EntryTest, StartupRegistersTheEffectAndItsMenuItems) {
     EXPECT_EQ(effect->preferredInputs, 0x0002FFFFu);
     EXPECT_EQ(effect->styleFilterFlags, 0x00030001u);
 
-    const std::vector<VxRef> order = {object->rectangleMenuItem, object->roundedRectangleMenuItem,
-                                      object->ellipseMenuItem};
+    const std::vector<VxRef> order = {object->menuItems[ShapeKind::Rectangle],
+                                      object->menuItems[ShapeKind::RoundedRectangle],
+                                      object->menuItems[ShapeKind::Ellipse]};
     EXPECT_EQ(Records().menuItemOrder, order);
     const std::pair<const char *, const char *> items[] = {
         {"Rectangle", "&Rectangle..."},

@@ -25,9 +25,9 @@ TEST(ReattachDispatch, RestoresDispatchAndKeepsEveryField) {
     object->lastErrorCode = 108;
     object->lastErrorTime = 1234567;
     object->liveEffect = 9;
-    object->rectangleMenuItem = 10;
-    object->ellipseMenuItem = 11;
-    object->roundedRectangleMenuItem = 12;
+    object->menuItems[ShapeKind::Rectangle] = 10;
+    object->menuItems[ShapeKind::Ellipse] = 11;
+    object->menuItems[ShapeKind::RoundedRectangle] = 12;
     std::strcpy(object->name, "Kept Name");
     const std::vector<unsigned char> before = FieldBytes(storage);
 

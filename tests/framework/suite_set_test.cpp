@@ -128,7 +128,7 @@ const VxOrbAccessSuite *gTestRequiredSuite = nullptr;
 const SuiteImport kTestRequired[] = {{kVxOrbAccessSuite, kVxOrbAccessSuiteVersion, &gTestRequiredSuite}};
 const SuiteImport kTestMain[] = {
     {kVxArtSuite, kVxArtSuiteVersion, &gTestMainSuite},
-    {nullptr, kVxOptionalSuitesFollow, nullptr},
+    {nullptr, kOptionalSuitesFollow, nullptr},
     {kVxPreferenceSuite, kVxPreferenceSuiteVersion, &gTestOptionalSuite},
     {nullptr, 0, nullptr},
 };

@@ -186,10 +186,12 @@ TEST(ModuleSession, StartupDeliversTheStartedNotifierTheModuleRegistered) {
 namespace {
 
 // A pair sent without a message of its own gets zeros behind the header: the module meets
-// null references, which the host refuses, and never reads past the message.
+// null references, which the host refuses, and never reads past the message. Go Live reads
+// no parameters from a null dictionary and leaves the input alone.
 struct ZeroedPair {
     const char *selector;
     VxErr expected;
+    bool readsTheNullDictionary;
 };
 
 class ZeroedMessage : public ::testing::TestWithParam<ZeroedPair> {};
@@ -206,15 +208,20 @@ TEST_P(ZeroedMessage, GivesTheModuleNullReferences) {
     const vx::JournalEntry *firstRead = nullptr;
     for (const vx::JournalEntry &e : host.journal().Entries())
         if (!firstRead && e.suite == "VX Dictionary Suite" && e.operation != "KeyForName") firstRead = &e;
-    ASSERT_NE(firstRead, nullptr);
-    EXPECT_NE(firstRead->arguments.find("=null"), std::string::npos) << vx::FormatEntry(*firstRead);
-    EXPECT_EQ(firstRead->result, vx::kHostErrBadReference);
+    if (!GetParam().readsTheNullDictionary) {
+        EXPECT_EQ(firstRead, nullptr) << vx::FormatEntry(*firstRead);
+    } else {
+        ASSERT_NE(firstRead, nullptr);
+        EXPECT_NE(firstRead->arguments.find("=null"), std::string::npos) << vx::FormatEntry(*firstRead);
+        EXPECT_EQ(firstRead->result, vx::kHostErrBadReference);
+    }
     EXPECT_EQ(session.Shutdown(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(LiveEffectPairs, ZeroedMessage,
-                         ::testing::Values(ZeroedPair{"VX Live Effect Go Live", 0},
-                                           ZeroedPair{"VX Live Effect Scale Parameters", vx::kHostErrBadReference},
-                                           ZeroedPair{"VX Live Effect Interpolate Parameters", vx::kHostErrBadReference}));
+                         ::testing::Values(ZeroedPair{"VX Live Effect Go Live", 0, false},
+                                           ZeroedPair{"VX Live Effect Scale Parameters", vx::kHostErrBadReference, true},
+                                           ZeroedPair{"VX Live Effect Interpolate Parameters", vx::kHostErrBadReference,
+                                                      true}));
 
 }  // namespace

@@ -39,6 +39,17 @@ The output:
   shows the shapes and a later convert can recompute them. --flatten keeps only
   the results.
 
+Outputs (-o, --json, --png):
+  Checked before the module runs: each must be a file of its own (compared by
+  identity, so two spellings of one file collide), neither the drawing nor the
+  module. - is standard output (for one output; the summary then goes to
+  stderr). A symbolic link is followed and its target replaced; a device or
+  FIFO is written as it is; a folder, a file you may not write and a read-only
+  file are refused. All outputs are made first and put in place together:
+  after a failure, Ctrl-C or SIGTERM every output is either as it was or new,
+  and no temporary file stays (the exit status is then 130 or 143). An
+  existing file keeps its mode (and its owner where the system permits).
+
 Exit status: 0 done; 1 bad input or a module that cannot run (nothing written);
   2 written, but Go Live failed for the objects named on stderr.
 

@@ -64,7 +64,10 @@ void AddParameterOptions(CLI::App &c, vx::ConvertOptions &o, ParameterTexts &t) 
 }
 
 void AddOutputOptions(CLI::App &c, vx::ConvertOptions &o) {
-    c.add_option("-o,--output", o.output, "SVG to write (through a temporary file; nothing is left on failure)")->required();
+    c.add_option("-o,--output", o.output,
+                 "SVG to write; - is standard output. Every output must be a file of its own, neither the input nor "
+                 "the module; all are made first and put in place together (see Outputs below)")
+        ->required();
     c.add_option("--json", o.json, "Also write the report: per object its code, input bounds, parameters and result");
     c.add_option("--png", o.png, "Also draw the result with cairo into this PNG");
     c.add_flag("--flatten", o.flatten, "Write only the results, without the parameters and source copies that let a "

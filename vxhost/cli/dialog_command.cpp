@@ -12,6 +12,7 @@
 #include "core/fault_spec.h"
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/output_set.h"
 #include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "document/dictionary_store.h"
@@ -62,6 +63,22 @@ VxRef MenuItemFor(vx::PluginRecords &records, const std::string &shape, std::str
 int RunDialog(const DialogOptions &o) {
 #ifndef VXHOST_HAVE_GRAPHICS
     if (!o.png.empty()) return Fail("this build has no PNG rendering (cairo is Linux-only here); leave out --png");
+    std::ostream &out = out;
+#else
+    // The picture is checked against what the run reads before anything runs, and written at the end.
+    vx::OutputSet outputs;
+    if (!o.png.empty()) {
+        outputs.AddOutput(o.png, "picture");
+        outputs.AddInput(o.module, "module");
+        if (!o.script.empty()) outputs.AddInput(o.script, "dialog script");
+        if (!o.translations.empty()) outputs.AddInput(o.translations, "translation table");
+        const std::string prefs = o.prefs.empty() ? vx::DefaultPreferencesPath() : o.prefs;
+        if (!prefs.empty()) outputs.AddInput(prefs, "preferences file");
+        std::string problem;
+        if (!outputs.Check(&problem)) return Fail(problem);
+    }
+    // With the picture on standard output, the report goes with the messages.
+    std::ostream &out = outputs.WritesStandardOutput() ? std::cerr : out;
 #endif
     vx::Host host;
     if (vxcli::Global().trace) host.journal().SetEcho(&std::cerr);
@@ -132,18 +149,18 @@ int RunDialog(const DialogOptions &o) {
         status = 1;
     } else {
         if (o.events)
-            for (const auto &event : run->events) std::cout << "  " << event << "\n";
-        for (const auto &note : run->notes) std::cout << "note: " << note << "\n";
+            for (const auto &event : run->events) out << "  " << event << "\n";
+        for (const auto &note : run->notes) out << "note: " << note << "\n";
         if (!run->openError.empty()) std::cerr << "vxhost dialog: " << run->openError << "\n";
         if (!run->scriptError.empty()) {
             std::cerr << "vxhost dialog: " << run->scriptError << "\n";
             status = 1;
         }
-        if (run->closedByHost) std::cout << "the script left the dialog open; vxhost pressed Cancel\n";
-        std::cout << "dialog closed with item " << run->result << "; Edit Parameters answered " << vx::CodeText(code)
+        if (run->closedByHost) out << "the script left the dialog open; vxhost pressed Cancel\n";
+        out << "dialog closed with item " << run->result << "; Edit Parameters answered " << vx::CodeText(code)
                   << "\n";
         if (const vx::Dictionary *params = host.Get<vx::DictionaryStore>().Find(instances.Find(id)->parameters))
-            std::cout << "parameters: " << vx::DictionaryJson(*params).dump() << "\n";
+            out << "parameters: " << vx::DictionaryJson(*params).dump() << "\n";
 #ifdef VXHOST_HAVE_GRAPHICS
         if (!o.png.empty() && status == 0) {
             std::string step = o.at.empty() ? "final" : o.at;
@@ -157,11 +174,15 @@ int RunDialog(const DialogOptions &o) {
             } else {
                 vx::render::DialogPictureOptions picture;
                 picture.scale = o.scale;
-                if (!vx::render::RenderDialogPng(manager, *snapshot, o.png, picture, &error)) {
+                std::string png, problem;
+                if (!vx::render::RenderDialogPicture(manager, *snapshot, picture, &png, &problem)) {
+                    std::cerr << "vxhost dialog: " << o.png << ": " << problem << "\n";
+                    status = 1;
+                } else if (!outputs.Commit({png}, &error)) {
                     std::cerr << "vxhost dialog: " << error << "\n";
                     status = 1;
                 } else {
-                    std::cout << "wrote " << o.png << " (the dialog " << (o.at.empty() ? "as it closed" : "at step " + step)
+                    out << "wrote " << outputs.Given()[0] << " (the dialog " << (o.at.empty() ? "as it closed" : "at step " + step)
                               << ")\n";
                 }
             }
@@ -207,7 +228,7 @@ void AddDialogCommand(CLI::App &app) {
         "  vxhost dialog build/native/formix.vxp --script examples/dialog/rounded.json --png rounded.png\n"
         "  vxhost dialog build/native/formix.vxp --translations examples/dialog/long_labels.json --png long.png");
     command->add_option("module", options->module, "The module file (formix.vxp)")->required()->transform(vxcli::ModuleFile());
-    command->add_option("--png", options->png, "Draw the dialog into this PNG file");
+    command->add_option("--png", options->png, "Draw the dialog into this PNG file (- is standard output; the report then goes to stderr)");
     command->add_option("--script", options->script, "A script of user actions (JSON)")->check(CLI::ExistingFile);
     command->add_option("--prefs", options->prefs, "The preferences file (default: the user's vxhost preferences)");
     command->add_option("--translations", options->translations, "A table of translated texts by key (JSON)")

@@ -10,6 +10,7 @@
 void AddInfoCommand(CLI::App &app);
 void AddRunCommand(CLI::App &app);
 void AddDialogCommand(CLI::App &app);
+void AddValidateCommand(CLI::App &app);
 #ifdef VXHOST_HAVE_GRAPHICS
 void AddConvertCommand(CLI::App &app);
 void AddBlendCommand(CLI::App &app);
@@ -69,6 +70,7 @@ int main(int argc, char **argv) {
     AddInfoCommand(app);
     AddRunCommand(app);
     AddDialogCommand(app);
+    AddValidateCommand(app);
 #ifdef VXHOST_HAVE_GRAPHICS
     AddConvertCommand(app);
     AddBlendCommand(app);

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "core/atomic_file.h"
+#include "core/output_set.h"
 #include "core/fault_spec.h"
 #include "core/host.h"
 #include "core/host_codes.h"
@@ -44,6 +44,9 @@ public:
     }
 
     int Run() {
+        // Every output is checked against the others and the inputs before any work is done.
+        std::string problem;
+        if (!CheckOutputs(&problem)) return Fail(problem);
         if (o_.trace) host_.journal().SetEcho(&err_);
         for (const FaultRule &rule : o_.faults) host_.faults().AddRule(rule);
         std::string error;
@@ -67,6 +70,20 @@ public:
     }
 
 private:
+    bool CheckOutputs(std::string *error) {
+        outputs_.AddOutput(o_.output, "SVG");
+        if (!o_.json.empty()) outputs_.AddOutput(o_.json, "report");
+        if (!o_.png.empty()) outputs_.AddOutput(o_.png, "PNG");
+        outputs_.AddInput(o_.input, "drawing");
+        outputs_.AddInput(o_.module, "module");
+        if (!o_.viaDialog.empty()) {
+            outputs_.AddInput(o_.viaDialog, "dialog script");
+            const std::string prefs = o_.prefs.empty() ? DefaultPreferencesPath() : o_.prefs;
+            if (!prefs.empty()) outputs_.AddInput(prefs, "preferences file");
+        }
+        return outputs_.Check(error);
+    }
+
     std::string InputName() const { return o_.input == "-" ? kStandardInputName : o_.input; }
 
     int Fail(const std::string &message) {
@@ -328,29 +345,28 @@ private:
             picture = RenderDrawing(doc, svg.canvas);
             if (!picture.surface) return Fail(o_.png + ": " + picture.error);
         }
-        if (!WriteFileAtomically(o_.output, text, &error)) return Fail(error);
-        std::vector<std::string> written = {o_.output};
-        if (!o_.json.empty()) {
-            if (!WriteFileAtomically(o_.json, report, &error)) return Fail(error);
-            written.push_back(o_.json);
-        }
-        if (picture.surface) {
-            if (!WritePngAtomically(picture.surface.get(), o_.png, &error)) return Fail(error);
-            if (picture.opaqueSkipped)
-                err_ << "vxhost: " << o_.png << ": " << picture.opaqueSkipped
-                     << " kept object(s) (text, images, ...) are not drawn in the PNG; the SVG has them\n";
-            written.push_back(o_.png);
-        }
+        std::string png;
+        if (picture.surface && !EncodePng(picture.surface.get(), &png, &error))
+            return Fail(o_.png + ": cannot encode the PNG: " + error);
+        std::vector<std::string_view> contents = {text};
+        if (!o_.json.empty()) contents.push_back(report);
+        if (picture.surface) contents.push_back(png);
+        if (!outputs_.Commit(contents, &error)) return Fail(error);
+        if (picture.opaqueSkipped)
+            err_ << "vxhost: " << o_.png << ": " << picture.opaqueSkipped
+                 << " kept object(s) (text, images, ...) are not drawn in the PNG; the SVG has them\n";
         size_t failed = 0, all = 0;
         for (const LiveEffectInstance *instance : instances.All()) {
             ++all;
             if (instance->lastCode != 0 || !instance->result || notEdited_.count(instance->id)) ++failed;
         }
         for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
-        out_ << (o_.blendFrom.empty() ? "converted " : "blended, ") << all - failed << " of " << all
-             << " object(s); wrote";
-        for (const std::string &path : written) out_ << " " << path;
-        out_ << "\n";
+        // Standard output may be carrying an output itself; the summary then goes with the messages.
+        std::ostream &summary = outputs_.WritesStandardOutput() ? err_ : out_;
+        summary << (o_.blendFrom.empty() ? "converted " : "blended, ") << all - failed << " of " << all
+                << " object(s); wrote";
+        for (const std::string &path : outputs_.Given()) summary << " " << path;
+        summary << "\n";
         return failed ? 2 : 0;
     }
 
@@ -362,6 +378,7 @@ private:
     bool started_ = false;
     dialog::UserScript script_;
     std::set<uint32_t> notEdited_;  // objects whose dialog did not end with OK
+    OutputSet outputs_;
 };
 
 }  // namespace

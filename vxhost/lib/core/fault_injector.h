@@ -27,6 +27,8 @@ public:
     void AddRule(FaultRule rule);
     void RefuseSuite(std::string name, int32_t version, VxErr code);
     void Clear();
+    // True when some rule may fire, so a call without rules skips OnCall.
+    bool Armed() const { return !rules_.empty(); }
     // Called once per host operation before it does anything; the code to answer, if a rule fires.
     std::optional<VxErr> OnCall(std::string_view suite, std::string_view operation);
     std::optional<VxErr> SuiteRefused(std::string_view name, int32_t version) const;

@@ -1,5 +1,6 @@
 #include "core/host.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -73,10 +74,7 @@ Host::~Host() {
     // Services may still call into the host (free blocks, write the journal) while they go.
     // Each is taken out of the map before it is destroyed, so it cannot find itself half gone.
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-        auto found = services_.find(*it);
-        if (found == services_.end()) continue;
-        std::unique_ptr<HostService> service = std::move(found->second);
-        services_.erase(found);
+        std::unique_ptr<HostService> service = std::move(services_[*it]);
         service.reset();
     }
     gCurrentHost = nullptr;
@@ -88,6 +86,11 @@ Host &Host::Current() {
         std::abort();
     }
     return *gCurrentHost;
+}
+
+size_t Host::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 bool Host::Exists() { return gCurrentHost != nullptr; }

@@ -8,8 +8,6 @@
 #pragma once
 
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "core/block_allocator.h"
@@ -54,20 +52,22 @@ public:
     RetainedReport RetainedAtShutdown() const;
 
     // The service of type T (default-constructible, derived from HostService), made on first use.
+    // Suites reach their service on every call, so a service is found by a slot number of its type.
     template <class T>
     T &Get() {
-        auto it = services_.find(typeid(T));
-        if (it != services_.end()) return static_cast<T &>(*it->second);
+        const size_t slot = ServiceSlot<T>();
+        if (slot < services_.size() && services_[slot]) return static_cast<T &>(*services_[slot]);
         auto made = std::make_unique<T>();
         T &ref = *made;
-        order_.push_back(typeid(T));
-        services_.emplace(typeid(T), std::move(made));
+        if (slot >= services_.size()) services_.resize(slot + 1);
+        order_.push_back(slot);
+        services_[slot] = std::move(made);
         return ref;
     }
     template <class T>
     T *Find() {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T *>(it->second.get());
+        const size_t slot = ServiceSlot<T>();
+        return slot < services_.size() ? static_cast<T *>(services_[slot].get()) : nullptr;
     }
 
 private:
@@ -76,8 +76,15 @@ private:
     SuiteRegistry suites_;
     BlockAllocator blocks_;
     VxBasicSuite basic_;
-    std::unordered_map<std::type_index, std::unique_ptr<HostService>> services_;
-    std::vector<std::type_index> order_;
+    // One number per service type, the same for every Host of the process.
+    static size_t NextServiceSlot();
+    template <class T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    std::vector<std::unique_ptr<HostService>> services_;  // by slot
+    std::vector<size_t> order_;                          // slots in order of creation
 };
 
 }  // namespace vx

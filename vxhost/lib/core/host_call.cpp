@@ -1,53 +1,28 @@
 #include "core/host_call.h"
 
-#include "core/handle_table.h"
 #include "core/host.h"
 
 namespace vx {
 
-void AppendArg(std::ostringstream &out, RefArg value) { out << DescribeRef(value.ref); }
+std::string Quoted(const char *text) { return text ? QuotedText(text) : "null"; }
 
-void AppendArg(std::ostringstream &out, TextArg value) {
-    if (!value.text) {
-        out << "null";
-        return;
-    }
-    // Quoted, with quotes, backslashes and control characters escaped so an entry stays one line.
-    out << '"';
-    for (const char *p = value.text; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '"' || c == '\\')
-            out << '\\' << char(c);
-        else if (c == '\n')
-            out << "\\n";
-        else if (c == '\r')
-            out << "\\r";
-        else if (c == '\t')
-            out << "\\t";
-        else if (c < 0x20 || c == 0x7F) {
-            static const char digits[] = "0123456789abcdef";
-            out << "\\x" << digits[c >> 4] << digits[c & 15];
-        } else
-            out << char(c);
-    }
-    out << '"';
+void HostCall::Name(const char *suite, const char *operation) {
+    record_.suite = suite ? suite : "";
+    record_.operation = operation ? operation : "";
 }
 
-std::string Quoted(const char *text) {
-    std::ostringstream out;
-    AppendArg(out, TextArg{text});
-    return out.str();
+void HostCall::Begin() {
+    if (!Host::Exists()) return;
+    FaultInjector &faults = Host::Current().faults();
+    if (faults.Armed()) fault_ = faults.OnCall(record_.suite, record_.operation);
 }
 
-void AppendArg(std::ostringstream &out, PtrArg value) { out << (value.ptr ? "ptr" : "null"); }
-void AppendArg(std::ostringstream &out, float value) { out << value; }
-void AppendArg(std::ostringstream &out, double value) { out << value; }
-
-HostCall::HostCall(const char *suite, const char *operation, std::string arguments) {
-    entry_.suite = suite ? suite : "";
-    entry_.operation = operation ? operation : "";
-    entry_.arguments = std::move(arguments);
-    if (Host::Exists()) fault_ = Host::Current().faults().OnCall(entry_.suite, entry_.operation);
+HostCall::HostCall(const char *suite, const char *operation, std::string arguments) : arguments_(std::move(arguments)) {
+    Name(suite, operation);
+    record_.argumentCount = 1;
+    record_.names[0] = nullptr;
+    record_.kinds[0] = RawKind::Verbatim;
+    Begin();
 }
 
 HostCall::~HostCall() {
@@ -56,28 +31,59 @@ HostCall::~HostCall() {
 
 VxErr HostCall::Result() {
     if (!fault_) return Finish(0);
-    entry_.injected = true;
+    record_.injected = true;
     return Finish(*fault_);
 }
 
 VxErr HostCall::Injected(VxErr code) {
-    entry_.injected = true;
+    record_.injected = true;
     return Finish(code);
 }
 
 VxErr HostCall::Finish(VxErr result) {
     if (recorded_) return result;
     recorded_ = true;
-    entry_.result = result;
-    if (Host::Exists()) Host::Current().journal().Add(std::move(entry_));
+    record_.result = result;
+    if (!Host::Exists()) return result;
+    // Texts held here are pointed at now; the journal copies them before this call ends.
+    if (record_.argumentCount == 1 && record_.kinds[0] == RawKind::Verbatim) record_.arguments[0].text = arguments_.c_str();
+    if (record_.noteKind == RawKind::Verbatim) record_.note.text = note_.c_str();
+    if (record_.problemKind == RawKind::Text) record_.problem.text = problem_.c_str();
+    Host::Current().journal().Add(record_);
     return result;
 }
 
 VxErr HostCall::Misuse(VxErr result, std::string problem) {
-    entry_.problem = std::move(problem);
+    problem_ = std::move(problem);
+    record_.problemKind = problem_.empty() ? RawKind::None : RawKind::Text;
     return Finish(result);
 }
 
-void HostCall::Note(std::string what) { entry_.note = std::move(what); }
+void HostCall::Note(std::string what) {
+    note_ = std::move(what);
+    record_.formatNote = nullptr;
+    record_.noteKind = note_.empty() ? RawKind::None : RawKind::Verbatim;
+}
+
+void HostCall::Note(RefArg ref) {
+    record_.formatNote = nullptr;
+    record_.noteKind = RawKind::Ref;
+    record_.note.ref = ref.ref;
+}
+
+void HostCall::NoteNumber(int64_t number) {
+    record_.formatNote = nullptr;
+    record_.noteKind = RawKind::Signed;
+    record_.note.integer = number;
+}
+
+void HostCall::NoteLater(NoteFormatter format, uint64_t a, uint64_t b, uint64_t c, uint64_t d) {
+    record_.noteKind = RawKind::None;
+    record_.formatNote = format;
+    record_.notePayload[0] = a;
+    record_.notePayload[1] = b;
+    record_.notePayload[2] = c;
+    record_.notePayload[3] = d;
+}
 
 }  // namespace vx

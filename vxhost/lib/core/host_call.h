@@ -8,11 +8,15 @@
 //       ...
 //       return call.Finish(0);
 //   }
+//
+// Arguments and notes are kept as raw values (JournalRecord); nothing is
+// formatted unless the journal is read, so a call costs a few stores.
 #pragma once
 
+#include <cstdint>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "core/journal.h"
 #include "host/vx_abi.h"
@@ -23,7 +27,7 @@ namespace vx {
 struct RefArg {
     VxRef ref;
 };
-// Wraps a C string that may be null.
+// Wraps a C string that may be null; printed quoted and escaped.
 struct TextArg {
     const char *text;
 };
@@ -35,20 +39,56 @@ struct PtrArg {
 // text in double quotes with quotes and control characters escaped, or "null".
 std::string Quoted(const char *text);
 
-void AppendArg(std::ostringstream &out, RefArg value);
-void AppendArg(std::ostringstream &out, TextArg value);
-void AppendArg(std::ostringstream &out, PtrArg value);
-void AppendArg(std::ostringstream &out, float value);
-void AppendArg(std::ostringstream &out, double value);
+inline RawValue Raw(RefArg value) {
+    RawValue raw;
+    raw.kind = RawKind::Ref;
+    raw.bits.ref = value.ref;
+    return raw;
+}
+inline RawValue Raw(TextArg value) {
+    RawValue raw;
+    raw.kind = RawKind::Text;
+    raw.bits.text = value.text;
+    return raw;
+}
+inline RawValue Raw(PtrArg value) {
+    RawValue raw;
+    raw.kind = RawKind::Pointer;
+    raw.bits.pointer = value.ptr;
+    return raw;
+}
 template <class T>
-void AppendArg(std::ostringstream &out, const T &value) {
-    out << +value;
+RawValue Raw(const T &value) {
+    RawValue raw;
+    if constexpr (std::is_floating_point_v<T>) {
+        raw.kind = RawKind::Real;
+        raw.bits.real = double(value);
+    } else {
+        // Integers, booleans and plain enums print as their promoted value.
+        using Promoted = decltype(+value);
+        static_assert(std::is_integral_v<Promoted>, "a host call argument is a number, RefArg, TextArg or PtrArg");
+        if constexpr (std::is_signed_v<Promoted>) {
+            raw.kind = RawKind::Signed;
+            raw.bits.integer = int64_t(+value);
+        } else {
+            raw.kind = RawKind::Unsigned;
+            raw.bits.unsignedInteger = uint64_t(+value);
+        }
+    }
+    return raw;
 }
 
 class HostCall {
 public:
     template <class... Args>
-    HostCall(const char *suite, const char *operation, const Args &...args) : HostCall(suite, operation, Format(args...)) {}
+    HostCall(const char *suite, const char *operation, const Args &...args) {
+        static_assert(sizeof...(Args) % 2 == 0, "arguments come in name, value pairs");
+        static_assert(sizeof...(Args) / 2 <= JournalRecord::kMaxArguments, "too many arguments for one record");
+        Name(suite, operation);
+        AddPairs(args...);
+        Begin();
+    }
+    // Arguments already formatted by the caller, printed as they are.
     HostCall(const char *suite, const char *operation, std::string arguments);
     ~HostCall();  // records the entry if neither Finish nor Misuse did
     HostCall(const HostCall &) = delete;
@@ -65,26 +105,28 @@ public:
     VxErr Misuse(VxErr result, std::string problem);
     // For operations whose C result is a value, not a code: the entry shows "-> what".
     void Note(std::string what);
+    void Note(RefArg ref);
+    void NoteNumber(int64_t number);
+    // A note made into text only when the entry is read: format(payload).
+    void NoteLater(NoteFormatter format, uint64_t a, uint64_t b = 0, uint64_t c = 0, uint64_t d = 0);
 
 private:
-    template <class... Args>
-    static std::string Format(const Args &...args) {
-        std::ostringstream out;
-        bool first = true;
-        FormatPairs(out, first, args...);
-        return out.str();
-    }
-    static void FormatPairs(std::ostringstream &, bool &) {}
+    void Name(const char *suite, const char *operation);
+    void Begin();
+    void AddPairs() {}
     template <class V, class... Rest>
-    static void FormatPairs(std::ostringstream &out, bool &first, const char *name, const V &value, const Rest &...rest) {
-        if (!first) out << ' ';
-        first = false;
-        out << name << '=';
-        AppendArg(out, value);
-        FormatPairs(out, first, rest...);
+    void AddPairs(const char *name, const V &value, const Rest &...rest) {
+        const RawValue raw = Raw(value);
+        record_.names[record_.argumentCount] = name;
+        record_.kinds[record_.argumentCount] = raw.kind;
+        record_.arguments[record_.argumentCount++] = raw.bits;
+        AddPairs(rest...);
     }
 
-    JournalEntry entry_;
+    JournalRecord record_;
+    std::string arguments_;  // Verbatim arguments
+    std::string note_;       // a note given as text
+    std::string problem_;
     std::optional<VxErr> fault_;
     bool recorded_ = false;
 };

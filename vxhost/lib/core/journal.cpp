@@ -1,30 +1,182 @@
 #include "core/journal.h"
 
+#include <cstring>
 #include <ostream>
+#include <sstream>
 
+#include "core/handle_table.h"
 #include "core/host_codes.h"
 
 namespace vx {
 
-void Journal::Add(JournalEntry entry) {
-    entry.sequence = next_++;
-    entries_.push_back(std::move(entry));
-    if (echo_) *echo_ << FormatEntry(entries_.back()) << '\n' << std::flush;
+namespace {
+
+constexpr uint32_t kNullText = UINT32_MAX;
+
+// Quoted, with quotes, backslashes and control characters escaped so an entry stays one line.
+void AppendQuoted(std::string &out, std::string_view text) {
+    out += '"';
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7F) {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else
+            out += char(c);
+    }
+    out += '"';
 }
 
-void Journal::Clear() { entries_.clear(); }
+}  // namespace
+
+std::string QuotedText(std::string_view text) {
+    std::string out;
+    AppendQuoted(out, text);
+    return out;
+}
+
+RawBits Journal::Keep(const char *text) {
+    RawBits kept;
+    if (!text) {
+        kept.kept = {0, kNullText};
+        return kept;
+    }
+    const size_t size = std::strlen(text);
+    kept.kept = {uint32_t(texts_.size()), uint32_t(size)};
+    texts_.append(text, size);
+    return kept;
+}
+
+std::string_view Journal::Kept(RawBits bits) const {
+    return bits.kept.size == kNullText ? std::string_view() : std::string_view(texts_).substr(bits.kept.offset, bits.kept.size);
+}
+
+void Journal::Add(const JournalRecord &call) {
+    JournalRecord &record = records_.emplace_back(call);
+    record.sequence = next_++;
+    // The texts a call points at live only as long as the call: keep copies.
+    for (int i = 0; i < record.argumentCount; ++i)
+        if (record.kinds[i] == RawKind::Text || record.kinds[i] == RawKind::Verbatim)
+            record.arguments[i] = Keep(record.arguments[i].text);
+    if (record.noteKind == RawKind::Text || record.noteKind == RawKind::Verbatim) record.note = Keep(record.note.text);
+    if (record.problemKind == RawKind::Text) {
+        record.problem = Keep(record.problem.text);
+        ++problems_;
+    }
+    if (echo_) *echo_ << FormatEntry(Text(record)) << '\n' << std::flush;
+}
+
+void Journal::Add(JournalEntry entry) {
+    JournalRecord record;
+    // Names that are not literals of the host are kept for as long as the journal.
+    record.suite = names_.insert(std::move(entry.suite)).first->c_str();
+    record.operation = names_.insert(std::move(entry.operation)).first->c_str();
+    record.result = entry.result;
+    record.injected = entry.injected;
+    record.argumentCount = 1;
+    record.names[0] = nullptr;
+    record.kinds[0] = RawKind::Verbatim;
+    record.arguments[0].text = entry.arguments.c_str();
+    if (!entry.note.empty()) {
+        record.noteKind = RawKind::Verbatim;
+        record.note.text = entry.note.c_str();
+    }
+    if (!entry.problem.empty()) {
+        record.problemKind = RawKind::Text;
+        record.problem.text = entry.problem.c_str();
+    }
+    Add(record);
+}
+
+void Journal::Clear() {
+    records_.clear();
+    texts_.clear();
+    entries_.clear();
+    problems_ = 0;
+}
+
+namespace {
+
+void AppendValue(std::string &out, RawKind kind, RawBits value, std::string_view kept) {
+    switch (kind) {
+    case RawKind::None: break;
+    case RawKind::Signed: out += std::to_string(value.integer); break;
+    case RawKind::Unsigned: out += std::to_string(value.unsignedInteger); break;
+    case RawKind::Real: {
+        std::ostringstream text;
+        text << value.real;
+        out += text.str();
+        break;
+    }
+    case RawKind::Ref: out += DescribeRef(value.ref); break;
+    case RawKind::Pointer: out += value.pointer ? "ptr" : "null"; break;
+    case RawKind::Text:
+        if (value.kept.size == kNullText)
+            out += "null";
+        else
+            AppendQuoted(out, kept);
+        break;
+    case RawKind::Verbatim: out += kept; break;
+    }
+}
+
+}  // namespace
+
+JournalEntry Journal::Text(const JournalRecord &record) const {
+    JournalEntry entry;
+    entry.sequence = record.sequence;
+    entry.suite = record.suite;
+    entry.operation = record.operation;
+    auto kept = [&](RawKind kind, RawBits bits) {
+        return kind == RawKind::Text || kind == RawKind::Verbatim ? Kept(bits) : std::string_view();
+    };
+    for (int i = 0; i < record.argumentCount; ++i) {
+        if (record.names[i]) {
+            if (i) entry.arguments += ' ';
+            entry.arguments += record.names[i];
+            entry.arguments += '=';
+        }
+        AppendValue(entry.arguments, record.kinds[i], record.arguments[i], kept(record.kinds[i], record.arguments[i]));
+    }
+    entry.result = record.result;
+    entry.injected = record.injected;
+    if (record.formatNote)
+        entry.note = record.formatNote(record.notePayload);
+    else
+        AppendValue(entry.note, record.noteKind, record.note, kept(record.noteKind, record.note));
+    if (record.problemKind == RawKind::Text) entry.problem = Kept(record.problem);
+    return entry;
+}
+
+const std::vector<JournalEntry> &Journal::Entries() const {
+    for (size_t i = entries_.size(); i < records_.size(); ++i) entries_.push_back(Text(records_[i]));
+    return entries_;
+}
 
 size_t Journal::Count(const std::string &suite, const std::string &operation) const {
     size_t count = 0;
-    for (const JournalEntry &entry : entries_)
-        if ((suite.empty() || entry.suite == suite) && (operation.empty() || entry.operation == operation)) ++count;
+    for (const JournalRecord &record : records_) {
+        if ((suite.empty() || suite == record.suite) && (operation.empty() || operation == record.operation)) ++count;
+    }
     return count;
 }
 
 std::vector<JournalEntry> Journal::Problems() const {
     std::vector<JournalEntry> problems;
-    for (const JournalEntry &entry : entries_)
-        if (!entry.problem.empty()) problems.push_back(entry);
+    if (problems_ == 0) return problems;
+    for (const JournalRecord &record : records_)
+        if (record.problemKind == RawKind::Text) problems.push_back(Text(record));
     return problems;
 }
 

@@ -1,16 +1,24 @@
 // The record of every host call the module makes: tests assert on it and
 // --trace prints it as it grows.
+//
+// A call is kept as a fixed-size binary record (suite, operation, raw
+// arguments, result, note), so journaling costs a copy of a few words when
+// nobody reads it. Text is made only when someone asks: --trace as a call
+// is added, a misuse report, a scenario's expectation, a test.
 #pragma once
 
 #include <cstdint>
 #include <iosfwd>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/vx_abi.h"
 
 namespace vx {
 
+// One call as text.
 struct JournalEntry {
     uint64_t sequence = 0;
     std::string suite;      // "VX Art Suite", "Basic Suite", "Kiva Dialog Suite", ...
@@ -22,23 +30,94 @@ struct JournalEntry {
     std::string note;       // what an operation that answers a value answered ("item#3.1", "1")
 };
 
+// A value as the call saw it; text is made from it when the entry is read.
+enum class RawKind : uint8_t {
+    None,
+    Signed,    // printed as a decimal
+    Unsigned,  // printed as a decimal
+    Real,      // a float or double, printed as an ostream prints it
+    Ref,       // printed as "art#12.3"
+    Pointer,   // printed as "ptr" or "null"
+    Text,      // quoted and escaped, or "null"; the journal keeps a copy of the characters
+    Verbatim,  // text printed as it is (arguments formatted by the caller)
+};
+
+// The bits of a raw value; its RawKind is kept beside it.
+union RawBits {
+    int64_t integer;
+    uint64_t unsignedInteger;
+    double real;
+    VxRef ref;
+    const void *pointer;
+    const char *text;  // in a HostCall: the caller's text, valid until the call returns
+    struct {
+        uint32_t offset, size;  // in the journal: where its copy lies; size UINT32_MAX for null
+    } kept;
+};
+
+struct RawValue {
+    RawKind kind = RawKind::None;
+    RawBits bits{};
+};
+
+// A note made into text only when read: format(payload), e.g. four floats of bounds.
+using NoteFormatter = std::string (*)(const uint64_t (&payload)[4]);
+
+struct JournalRecord {
+    static constexpr int kMaxArguments = 8;
+    uint64_t sequence = 0;
+    const char *suite = "";      // static names: suites and operations are literals of the host
+    const char *operation = "";
+    VxErr result = 0;
+    uint8_t argumentCount = 0;
+    bool injected = false;
+    RawKind noteKind = RawKind::None;     // None, Signed, Ref, Text or Verbatim (in note)
+    RawKind problemKind = RawKind::None;  // Text when the call misused the host (in problem)
+    const char *names[kMaxArguments] = {};  // null for a Verbatim argument list; first argumentCount set
+    RawBits arguments[kMaxArguments] = {};
+    RawKind kinds[kMaxArguments] = {};
+    RawBits note{};
+    RawBits problem{};
+    NoteFormatter formatNote = nullptr;  // when set, the note is formatNote(notePayload)
+    uint64_t notePayload[4] = {};        // set with formatNote
+};
+
 class Journal {
 public:
+    // Keeps record, copying the texts it points at, and echoes it when an echo is set.
+    void Add(const JournalRecord &record);
+    // A ready-made entry (its sequence number is given here; its names are kept for good).
     void Add(JournalEntry entry);
-    const std::vector<JournalEntry> &Entries() const { return entries_; }
+    size_t Size() const { return records_.size(); }
+    const std::vector<JournalRecord> &Records() const { return records_; }
+    // Every entry as text (made on first request and kept until the journal changes).
+    const std::vector<JournalEntry> &Entries() const;
     void Clear();
     // Number of recorded calls of suite/operation (an empty suite matches any).
     size_t Count(const std::string &suite, const std::string &operation) const;
     // Entries with a problem, oldest first.
     std::vector<JournalEntry> Problems() const;
+    bool HasProblems() const { return problems_ != 0; }
     // When set, each entry is also printed there as it is added.
     void SetEcho(std::ostream *echo) { echo_ = echo; }
 
+    JournalEntry Text(const JournalRecord &record) const;
+
 private:
-    std::vector<JournalEntry> entries_;
+    RawBits Keep(const char *text);
+    std::string_view Kept(RawBits bits) const;
+
+    std::vector<JournalRecord> records_;
+    std::string texts_;  // the characters of every kept text, one after another
+    std::set<std::string> names_;  // suite and operation names of ready-made entries
+    size_t problems_ = 0;
     uint64_t next_ = 1;
     std::ostream *echo_ = nullptr;
+    mutable std::vector<JournalEntry> entries_;  // Entries(), made up to entries_.size()
 };
+
+// text in double quotes, with quotes, backslashes and control characters escaped.
+std::string QuotedText(std::string_view text);
 
 // One line: "#12 VX Art Suite.NewArt(type=2 placement=2 reference=art#3.1) -> 0".
 std::string FormatEntry(const JournalEntry &entry);

@@ -40,12 +40,14 @@ const Dictionary *DictionaryStore::Find(VxRef dictionary, Status *status) const 
     return found.object;
 }
 
-VxRef DictionaryStore::KeyForName(const std::string &name) {
+VxRef DictionaryStore::KeyForName(std::string_view name) {
     if (name.empty()) return 0;
     auto it = keyByName_.find(name);
     if (it != keyByName_.end()) return it->second;
-    VxRef key = keys_.Add(std::make_unique<std::string>(name));
-    if (key != 0) keyByName_.emplace(name, key);
+    auto kept = std::make_unique<std::string>(name);
+    const std::string_view view = *kept;
+    VxRef key = keys_.Add(std::move(kept));
+    if (key != 0) keyByName_.emplace(view, key);
     return key;
 }
 
@@ -66,14 +68,20 @@ Status DictionaryStore::Read(VxRef dictionary, VxRef key, EntryType type, Dictio
     const std::string *name = KeyName(key, &status);
     if (!name) return status;
     auto it = dict->entries.find(*name);
-    if (it == dict->entries.end())
-        return Status::Fail(kHostErrMissingKey, Describe(*dict, dictionary) + " has no entry \"" + *name + "\"");
+    if (it == dict->entries.end()) return Status::Fail(kHostErrMissingKey, {});
     if (TypeOf(it->second) != type)
         return Status::Fail(kHostErrWrongType, "entry \"" + *name + "\" of " + Describe(*dict, dictionary) +
                                                    " is a " + EntryTypeName(TypeOf(it->second)) + ", not a " +
                                                    EntryTypeName(type));
     *value = it->second;
     return Status::Ok();
+}
+
+std::string DictionaryStore::MissingEntryProblem(VxRef dictionary, VxRef key) const {
+    const Dictionary *dict = Find(dictionary);
+    const std::string *name = KeyName(key);
+    const std::string entry = name ? " has no entry \"" + *name + "\"" : " has no entry for " + DescribeRef(key);
+    return (dict ? Describe(*dict, dictionary) : DescribeRef(dictionary)) + entry;
 }
 
 Status DictionaryStore::Write(VxRef dictionary, VxRef key, DictionaryValue value) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "core/handle_table.h"
@@ -36,22 +38,26 @@ public:
     const Dictionary *Find(VxRef dictionary, Status *status = nullptr) const;
 
     // 0 for a null or empty name.
-    VxRef KeyForName(const std::string &name);
+    VxRef KeyForName(std::string_view name);
     // The key's name, or null when key is not a live key reference.
     const std::string *KeyName(VxRef key, Status *status = nullptr) const;
 
-    // Typed access. Read: kHostErrMissingKey without an entry, kHostErrWrongType
+    // Typed access. Read: kHostErrMissingKey without an entry (with no sentence: a
+    // missing entry is an everyday answer, see MissingEntryProblem), kHostErrWrongType
     // when the entry holds another type; *value untouched on error.
     Status Read(VxRef dictionary, VxRef key, EntryType type, DictionaryValue *value) const;
     Status Write(VxRef dictionary, VxRef key, DictionaryValue value);
     Status Delete(VxRef dictionary, VxRef key);
+    // The sentence for a missing entry: "dictionary#3.1 (owner) has no entry "name"".
+    std::string MissingEntryProblem(VxRef dictionary, VxRef key) const;
 
     size_t LiveDictionaries() const { return dictionaries_.Live(); }
 
 private:
     HandleTable<Dictionary> dictionaries_{RefKind::Dictionary};
     HandleTable<std::string> keys_{RefKind::DictKey};
-    std::map<std::string, VxRef> keyByName_;
+    // Views into the key table's own names, which live as long as the store.
+    std::unordered_map<std::string_view, VxRef> keyByName_;
 };
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/atomic_file.h"
+#include "core/host_call.h"
 #include "core/host_codes.h"
 #include "core/loaded_modules.h"
 #include "core/plugin_records.h"
@@ -128,12 +129,18 @@ bool ModuleSession::Deliver(const char *caller, const char *selector, VxMessageH
     *result = code_->Entry()(caller, selector, message);
     globals_ = message->globals;
 
-    JournalEntry entry;
-    entry.suite = "Module";
-    entry.operation = "main";
-    entry.arguments = std::string("caller=\"") + caller + "\" selector=\"" + selector + "\"";
-    entry.result = *result;
-    host().journal().Add(std::move(entry));
+    JournalRecord record;
+    record.suite = "Module";
+    record.operation = "main";
+    record.argumentCount = 2;
+    record.names[0] = "caller";
+    record.kinds[0] = RawKind::Text;
+    record.arguments[0].text = caller;
+    record.names[1] = "selector";
+    record.kinds[1] = RawKind::Text;
+    record.arguments[1].text = selector;
+    record.result = *result;
+    host().journal().Add(record);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include "core/atomic_file.h"
 #include "dialog/control_sizes.h"
 #include "dialog/pango_font.h"
 #include "render/document_renderer.h"
@@ -199,14 +200,14 @@ private:
 
 }  // namespace
 
-bool RenderDialogPng(dialog::DialogManager &manager, const dialog::DialogSnapshot &snapshot, const std::string &path,
-                     const DialogPictureOptions &options, std::string *error) {
+bool RenderDialogPicture(dialog::DialogManager &manager, const dialog::DialogSnapshot &snapshot,
+                         const DialogPictureOptions &options, std::string *png, std::string *problem) {
     if (!snapshot.view) {
-        *error = path + ": the snapshot holds no dialog";
+        *problem = "the snapshot holds no dialog";
         return false;
     }
     if (!(options.scale > 0) || options.scale > 8) {
-        *error = "scale must be above 0 and at most 8";
+        *problem = "scale must be above 0 and at most 8";
         return false;
     }
     LaidOutView laid = manager.LayOut(snapshot);
@@ -214,7 +215,7 @@ bool RenderDialogPng(dialog::DialogManager &manager, const dialog::DialogSnapsho
     // A layout script can ask for any size; a picture beyond this would only exhaust memory.
     constexpr double kMaxPixels = 8192;
     if (width * options.scale > kMaxPixels || height * options.scale > kMaxPixels) {
-        *error = path + ": the dialog would be " + std::to_string(int(width * options.scale)) + " x " +
+        *problem = "the dialog would be " + std::to_string(int(width * options.scale)) + " x " +
                  std::to_string(int(height * options.scale)) + " pixels, more than " + std::to_string(int(kMaxPixels)) +
                  " on a side; nothing written";
         return false;
@@ -251,9 +252,21 @@ bool RenderDialogPng(dialog::DialogManager &manager, const dialog::DialogSnapsho
     cairo_stroke(cr);
     cairo_destroy(cr);
 
-    const bool written = WritePngAtomically(surface, path, error, "picture");
+    std::string reason;
+    const bool encoded = EncodePng(surface, png, &reason);
     cairo_surface_destroy(surface);
-    return written;
+    if (!encoded) *problem = "cannot encode the picture: " + reason;
+    return encoded;
+}
+
+bool RenderDialogPng(dialog::DialogManager &manager, const dialog::DialogSnapshot &snapshot, const std::string &path,
+                     const DialogPictureOptions &options, std::string *error) {
+    std::string png, problem;
+    if (!RenderDialogPicture(manager, snapshot, options, &png, &problem)) {
+        *error = path + ": " + problem;
+        return false;
+    }
+    return WriteFileAtomically(path, png, error, "picture");
 }
 
 }  // namespace vx::render

@@ -13,6 +13,10 @@ struct DialogPictureOptions {
     bool underlineAccessKeys = true;
 };
 
+// The picture as a PNG file in memory; false with *problem when it cannot be drawn.
+bool RenderDialogPicture(dialog::DialogManager &manager, const dialog::DialogSnapshot &snapshot,
+                         const DialogPictureOptions &options, std::string *png, std::string *problem);
+
 // Writes the picture to path (through a temporary file, so that a failed
 // write leaves no half-written PNG). False with *error naming the file.
 bool RenderDialogPng(dialog::DialogManager &manager, const dialog::DialogSnapshot &snapshot, const std::string &path,

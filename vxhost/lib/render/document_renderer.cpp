@@ -177,17 +177,24 @@ RenderResult RenderDrawing(const Document &document, const SvgCanvas &canvas) {
     return result;
 }
 
-bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::string *error, const char *what) {
-    std::string png;
+bool EncodePng(cairo_surface_t *surface, std::string *png, std::string *reason) {
+    png->clear();
     const cairo_status_t status = cairo_surface_write_to_png_stream(
         surface,
         [](void *closure, const unsigned char *data, unsigned int length) {
             static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
             return CAIRO_STATUS_SUCCESS;
         },
-        &png);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        *error = path + ": cannot write the " + what + ": " + cairo_status_to_string(status);
+        png);
+    if (status == CAIRO_STATUS_SUCCESS) return true;
+    *reason = cairo_status_to_string(status);
+    return false;
+}
+
+bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::string *error, const char *what) {
+    std::string png, reason;
+    if (!EncodePng(surface, &png, &reason)) {
+        *error = path + ": cannot write the " + what + ": " + reason;
         return false;
     }
     return WriteFileAtomically(path, png, error, what);

@@ -28,6 +28,9 @@ struct RenderResult {
 // The canvas is rounded up to whole pixels, at least 1 by 1.
 RenderResult RenderDrawing(const Document &document, const SvgCanvas &canvas);
 
+// The PNG file of surface, in memory. False with *reason (cairo's) when it cannot be encoded.
+bool EncodePng(cairo_surface_t *surface, std::string *png, std::string *reason);
+
 // Writes surface as a PNG through a temporary file and a rename.
 bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::string *error,
                         const char *what = "PNG");

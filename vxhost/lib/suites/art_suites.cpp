@@ -1,6 +1,7 @@
 // "VX Art Suite" 14, "VX Art Style Suite" 5 and "VX Path Suite" 8, served
 // from the host's Document. Every operation goes through HostCall; every
 // reference is checked and a bad one answered with its code and a problem.
+#include <cstring>
 #include <string>
 
 #include "core/host.h"
@@ -18,6 +19,25 @@ namespace {
 
 Document &Doc() { return Host::Current().Get<Document>(); }
 
+uint64_t FloatBits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float BitsFloat(uint64_t bits) {
+    const uint32_t word = uint32_t(bits);
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+// "left,top,right,bottom" of measured bounds, made when the journal is read.
+std::string BoundsNote(const uint64_t (&payload)[4]) {
+    return std::to_string(BitsFloat(payload[0])) + "," + std::to_string(BitsFloat(payload[1])) + "," +
+           std::to_string(BitsFloat(payload[2])) + "," + std::to_string(BitsFloat(payload[3]));
+}
+
 // ---- VX Art Suite ----
 
 VxErr VXAPI NewArt(int16_t type, int16_t placement, VxArtRef reference, VxArtRef *art) {
@@ -30,7 +50,7 @@ VxErr VXAPI NewArt(int16_t type, int16_t placement, VxArtRef reference, VxArtRef
     Status status = Doc().NewArt(ArtType(type), Placement(placement), reference, &made);
     if (status.ok()) {
         *art = made;
-        call.Note(DescribeRef(made));
+        call.Note(RefArg{made});
     }
     return Answer(call, status);
 }
@@ -55,7 +75,7 @@ VxErr VXAPI GetFirstChild(VxArtRef art, VxArtRef *child) {
     const Art *object = Doc().FindArt(art, &status);
     if (!object) return Answer(call, status);
     *child = object->children.empty() ? 0 : object->children.front();
-    call.Note(DescribeRef(*child));
+    call.Note(RefArg{*child});
     return call.Finish(0);
 }
 
@@ -67,7 +87,7 @@ VxErr VXAPI GetNextSibling(VxArtRef art, VxArtRef *sibling) {
     const Art *object = Doc().FindArt(art, &status);
     if (!object) return Answer(call, status);
     *sibling = Doc().NextSibling(art);
-    call.Note(DescribeRef(*sibling));
+    call.Note(RefArg{*sibling});
     return call.Finish(0);
 }
 
@@ -79,7 +99,7 @@ VxErr VXAPI GetParent(VxArtRef art, VxArtRef *parent) {
     const Art *object = Doc().FindArt(art, &status);
     if (!object) return Answer(call, status);
     *parent = object->parent;
-    call.Note(DescribeRef(*parent));
+    call.Note(RefArg{*parent});
     return call.Finish(0);
 }
 
@@ -91,7 +111,7 @@ VxErr VXAPI GetArtType(VxArtRef art, int16_t *type) {
     const Art *object = Doc().FindArt(art, &status);
     if (!object) return Answer(call, status);
     *type = int16_t(object->type);
-    call.Note(std::to_string(*type));
+    call.NoteNumber(*type);
     return call.Finish(0);
 }
 
@@ -107,8 +127,8 @@ VxErr VXAPI GetArtBounds(VxArtRef art, int32_t view, int32_t flags, VxRect *boun
     Status status = Doc().Bounds(art, &measured);
     if (!status.ok()) return Answer(call, status);
     *bounds = measured;
-    call.Note(std::to_string(measured.left) + "," + std::to_string(measured.top) + "," +
-              std::to_string(measured.right) + "," + std::to_string(measured.bottom));
+    call.NoteLater(BoundsNote, FloatBits(measured.left), FloatBits(measured.top), FloatBits(measured.right),
+                   FloatBits(measured.bottom));
     return call.Finish(0);
 }
 
@@ -125,7 +145,7 @@ VxErr VXAPI GetArtStyle(VxArtRef art, VxArtStyleRef *style) {
     const Art *object = Doc().FindArt(art, &status);
     if (!object) return Answer(call, status);
     *style = object->style;
-    call.Note(DescribeRef(*style));
+    call.Note(RefArg{*style});
     return call.Finish(0);
 }
 
@@ -211,7 +231,7 @@ VxErr VXAPI GetPathSegmentCount(VxArtRef path, int16_t *count) {
     const Art *object = FindPath(call, path, &answer);
     if (!object) return answer;
     *count = int16_t(object->anchors.size());
-    call.Note(std::to_string(*count));
+    call.NoteNumber(*count);
     return call.Finish(0);
 }
 

@@ -19,10 +19,19 @@ namespace {
 
 DictionaryStore &Store() { return Host::Current().Get<DictionaryStore>(); }
 
-VxErr AnswerEntry(HostCall &call, const Status &status) {
+// "dictionary#3.1 (instance 1 parameters) has no entry "Shape"", made only when the journal is read.
+std::string MissingEntryNote(const uint64_t (&payload)[4]) {
+    const DictionaryStore *store = Host::Exists() ? Host::Current().Find<DictionaryStore>() : nullptr;
+    return store ? store->MissingEntryProblem(VxRef(payload[0]), VxRef(payload[1])) : std::string();
+}
+
+VxErr AnswerEntry(HostCall &call, const Status &status, VxDictionaryRef dict, VxDictKey key) {
     // A missing or differently typed entry is an ordinary answer, not a misuse of the host.
     if (status.code == kHostErrMissingKey || status.code == kHostErrWrongType) {
-        call.Note(status.problem);
+        if (status.problem.empty())
+            call.NoteLater(MissingEntryNote, dict, key);
+        else
+            call.Note(status.problem);
         return call.Finish(status.code);
     }
     return Answer(call, status);
@@ -40,7 +49,7 @@ VxDictKey VXAPI KeyForName(const char *name) {
         return 0;
     }
     VxDictKey key = Store().KeyForName(name);
-    call.Note(DescribeRef(key));
+    call.Note(RefArg{key});
     call.Finish(0);
     return key;
 }
@@ -53,7 +62,7 @@ VxErr ReadTyped(const char *operation, VxDictionaryRef dict, VxDictKey key, Entr
     DictionaryValue read;
     Status status = Store().Read(dict, key, type, &read);
     if (status.ok()) *value = T(std::get<T>(read));
-    return AnswerEntry(call, status);
+    return AnswerEntry(call, status, dict, key);
 }
 
 VxErr VXAPI ReadInteger(VxDictionaryRef dict, VxDictKey key, int32_t *value) {
@@ -71,7 +80,7 @@ VxErr VXAPI ReadBoolean(VxDictionaryRef dict, VxDictKey key, VxBool *value) {
     DictionaryValue read;
     Status status = Store().Read(dict, key, EntryType::Boolean, &read);
     if (status.ok()) *value = std::get<bool>(read) ? 1 : 0;
-    return AnswerEntry(call, status);
+    return AnswerEntry(call, status, dict, key);
 }
 
 VxErr VXAPI ReadString(VxDictionaryRef dict, VxDictKey key, char *buffer, int32_t size) {
@@ -88,13 +97,13 @@ VxErr VXAPI ReadString(VxDictionaryRef dict, VxDictKey key, char *buffer, int32_
         buffer[copied] = '\0';
         if (copied < text.size()) call.Note("truncated to " + std::to_string(copied) + " bytes");
     }
-    return AnswerEntry(call, status);
+    return AnswerEntry(call, status, dict, key);
 }
 
 VxErr Write(const char *operation, VxDictionaryRef dict, VxDictKey key, DictionaryValue value, std::string shown) {
     HostCall call(kVxDictionarySuite, operation, "dict", RefArg{dict}, "key", RefArg{key}, "value", TextArg{shown.c_str()});
     if (call.Faulted()) return call.Result();
-    return AnswerEntry(call, Store().Write(dict, key, std::move(value)));
+    return AnswerEntry(call, Store().Write(dict, key, std::move(value)), dict, key);
 }
 
 VxErr VXAPI WriteInteger(VxDictionaryRef dict, VxDictKey key, int32_t value) {
@@ -115,13 +124,13 @@ VxErr VXAPI WriteString(VxDictionaryRef dict, VxDictKey key, const char *text) {
     HostCall call(kVxDictionarySuite, "WriteString", "dict", RefArg{dict}, "key", RefArg{key}, "text", TextArg{text});
     if (call.Faulted()) return call.Result();
     if (!text) return call.Misuse(kHostErrBadArgument, "text is null");
-    return AnswerEntry(call, Store().Write(dict, key, std::string(text)));
+    return AnswerEntry(call, Store().Write(dict, key, std::string(text)), dict, key);
 }
 
 VxErr VXAPI DeleteEntry(VxDictionaryRef dict, VxDictKey key) {
     HostCall call(kVxDictionarySuite, "DeleteEntry", "dict", RefArg{dict}, "key", RefArg{key});
     if (call.Faulted()) return call.Result();
-    return AnswerEntry(call, Store().Delete(dict, key));
+    return AnswerEntry(call, Store().Delete(dict, key), dict, key);
 }
 
 VxErr VXAPI HasEntry(VxDictionaryRef dict, VxDictKey key, VxBool *has) {

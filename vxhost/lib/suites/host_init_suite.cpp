@@ -18,7 +18,7 @@ VxStringSource VXAPI HostStringSource() {
         return 0;
     }
     VxRef source = Host::Current().Get<HostStrings>().Source();
-    call.Note(DescribeRef(source));
+    call.Note(RefArg{source});
     call.Finish(0);
     return source;
 }

@@ -35,30 +35,35 @@ std::string Describe(const DialogItem &item) {
 
 // ---- Kiva Dialog Suite ----
 
-VxErr VXAPI CreateDialog(VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style, KivaInitProc init,
-                         void *object, int32_t options, KivaDialogRef *dialog) {
+KivaDialogRef VXAPI CreateDialog(VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style,
+                                 KivaInitProc init, void *object, int32_t options) {
     HostCall call(kKivaDialogSuite, "CreateDialog", "plugin", RefArg{plugin}, "name", TextArg{name}, "layout", layoutId,
                   "style", style, "init", PtrArg{reinterpret_cast<const void *>(init)}, "object", PtrArg{object},
                   "options", options);
-    if (call.Faulted()) return call.Result();
-    if (!dialog) return call.Misuse(kHostErrBadArgument, "dialog is null");
-    *dialog = 0;
+    if (!Proceeds(call)) return 0;
     auto module = PluginRecords::FindPlugin(plugin);
-    if (!module.object) return call.Misuse(module.error, module.problem);
+    if (!module.object) {
+        call.Misuse(module.error, module.problem);
+        return 0;
+    }
     std::string problem;
     bool initRefused = false;
+    KivaDialogRef dialog = 0;
     VxErr result =
-        Manager().CreateDialog(plugin, name, layoutId, style, init, object, options, false, dialog, &problem, &initRefused);
+        Manager().CreateDialog(plugin, name, layoutId, style, init, object, options, false, &dialog, &problem, &initRefused);
     if (result == 0) {
-        call.Note(DescribeRef(*dialog));
-        return call.Finish(0);
+        call.Note(RefArg{dialog});
+        call.Finish(0);
+        return dialog;
     }
     // An init callback's own error is the module's answer, not a misuse of the host.
     if (initRefused) {
         call.Note(problem);
-        return call.Finish(result);
+        call.Finish(result);
+    } else {
+        call.Misuse(result, problem);
     }
-    return call.Misuse(result, problem);
+    return 0;
 }
 
 int32_t RunModalCommon(const char *operation, VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style,
@@ -236,7 +241,7 @@ uint32_t VXAPI GetEventMask(KivaItemRef ref) {
     if (!Proceeds(call)) return 0;
     DialogItem *item = ResolveItem(call, ref);
     if (!item) return 0;
-    call.Note(std::to_string(item->eventMask));
+    call.NoteNumber(item->eventMask);
     call.Finish(0);
     return item->eventMask;
 }
@@ -255,7 +260,7 @@ int32_t VXAPI GetItemId(KivaItemRef ref) {
     if (!Proceeds(call)) return 0;
     DialogItem *item = ResolveItem(call, ref);
     if (!item) return 0;
-    call.Note(std::to_string(item->id));
+    call.NoteNumber(item->id);
     call.Finish(0);
     return item->id;
 }
@@ -265,7 +270,7 @@ KivaDialogRef VXAPI GetItemDialog(KivaItemRef ref) {
     if (!Proceeds(call)) return 0;
     DialogItem *item = ResolveItem(call, ref);
     if (!item) return 0;
-    call.Note(DescribeRef(item->dialog));
+    call.Note(RefArg{item->dialog});
     call.Finish(0);
     return item->dialog;
 }
@@ -468,7 +473,7 @@ int32_t VXAPI GetEntryIndex(KivaEntryRef ref) {
     }
     dialog::ListEntry *entry = Resolve(call, Manager().entries, ref);
     if (!entry) return -1;
-    call.Note(std::to_string(entry->index));
+    call.NoteNumber(entry->index);
     call.Finish(0);
     return entry->index;
 }
@@ -518,7 +523,7 @@ int32_t VXAPI GetTrackerAction(KivaTrackerRef ref) {
     if (!Proceeds(call)) return 0;
     dialog::TrackerEvent *event = Resolve(call, Manager().trackers, ref);
     if (!event) return 0;
-    call.Note(std::to_string(event->action));
+    call.NoteNumber(event->action);
     call.Finish(0);
     return event->action;
 }
@@ -528,7 +533,7 @@ uint32_t VXAPI GetTrackerModifiers(KivaTrackerRef ref) {
     if (!Proceeds(call)) return 0;
     dialog::TrackerEvent *event = Resolve(call, Manager().trackers, ref);
     if (!event) return 0;
-    call.Note(std::to_string(event->modifiers));
+    call.NoteNumber(event->modifiers);
     call.Finish(0);
     return event->modifiers;
 }

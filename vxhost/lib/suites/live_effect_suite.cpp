@@ -46,7 +46,7 @@ VxErr VXAPI RegisterLiveEffect(const VxLiveEffectDefinition *definition, VxLiveE
     VxRef ref = records.liveEffects.Add(std::move(record));
     if (!ref) return call.Finish(kHostErrNoMemory);
     *effect = ref;
-    call.Note(DescribeRef(ref));
+    call.Note(RefArg{ref});
     return call.Finish(0);
 }
 
@@ -92,10 +92,14 @@ VxErr VXAPI AddEffectMenuItem(VxLiveEffectRef effect, const char *itemName, cons
     return call.Finish(0);
 }
 
-VxErr VXAPI MenuItemOfContext(VxParameterContext context, VxMenuItemRef *item) {
+VxMenuItemRef VXAPI MenuItemOfContext(VxParameterContext context) {
     HostCall call(kVxLiveEffectSuite, "MenuItemOfContext", "context", RefArg{context});
-    if (call.Faulted()) return call.Result();
-    return ServeMenuItemOfContext(call, context, item);
+    if (call.Faulted()) {
+        // An operation that answers a reference has no code to fail with; a fault answers none.
+        call.Result();
+        return 0;
+    }
+    return ServeMenuItemOfContext(call, context);
 }
 
 VxErr VXAPI ApplyParameterChange(VxParameterContext context) {
@@ -116,7 +120,7 @@ VxErr VXAPI GetMenuGroupOptions(VxRef group, uint32_t *options) {
     if (!found.object) return call.Misuse(found.error, found.problem);
     if (!options) return call.Misuse(kHostErrBadArgument, "no place for the options");
     *options = found.object->options;
-    call.Note(std::to_string(found.object->options));
+    call.NoteNumber(found.object->options);
     return call.Finish(0);
 }
 

@@ -7,14 +7,16 @@
 
 namespace vx {
 
-VxErr ServeMenuItemOfContext(HostCall &call, VxParameterContext context, VxMenuItemRef *item) {
-    if (!item) return call.Misuse(kHostErrBadArgument, "item is null");
+VxMenuItemRef ServeMenuItemOfContext(HostCall &call, VxParameterContext context) {
     VxMenuItemRef found = 0;
     Status status = Host::Current().Get<LiveEffectInstances>().MenuItemOfContext(context, &found);
-    if (!status.ok()) return call.Misuse(status.code, status.problem);
-    *item = found;
-    call.Note(DescribeRef(found));
-    return call.Finish(0);
+    if (!status.ok()) {
+        call.Misuse(status.code, status.problem);
+        return 0;
+    }
+    call.Note(RefArg{found});
+    call.Finish(0);
+    return found;
 }
 
 VxErr ServeApplyParameterChange(HostCall &call, VxParameterContext context) {

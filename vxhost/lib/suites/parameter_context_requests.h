@@ -9,7 +9,8 @@
 namespace vx {
 
 // Each receives the journal's call (fault injection already applied) and answers through it.
-VxErr ServeMenuItemOfContext(HostCall &call, VxParameterContext context, VxMenuItemRef *item);
+// The menu item of context, or 0 (a context the host did not give is misuse).
+VxMenuItemRef ServeMenuItemOfContext(HostCall &call, VxParameterContext context);
 VxErr ServeApplyParameterChange(HostCall &call, VxParameterContext context);
 
 }  // namespace vx

@@ -32,7 +32,7 @@ VxErr VXAPI AcquirePluginAccess(VxPluginRef plugin, VxAccessRef *access) {
     VxRef ref = records.accesses.Add(std::move(record));
     if (!ref) return call.Finish(kHostErrNoMemory);
     *access = ref;
-    call.Note(DescribeRef(ref));
+    call.Note(RefArg{ref});
     return call.Finish(0);
 }
 
@@ -80,7 +80,7 @@ VxErr VXAPI RegisterNotifier(VxPluginRef plugin, const char *name, const char *t
     VxRef ref = records.notifiers.Add(std::move(record));
     if (!ref) return call.Finish(kHostErrNoMemory);
     if (notifier) *notifier = ref;
-    call.Note(DescribeRef(ref));
+    call.Note(RefArg{ref});
     return call.Finish(0);
 }
 
@@ -101,7 +101,7 @@ VxErr VXAPI EnterAppContext(VxPluginRef plugin, VxContextRef *context) {
     if (!ref) return call.Finish(kHostErrNoMemory);
     records.contextStack.push_back(ref);
     *context = ref;
-    call.Note(DescribeRef(ref));
+    call.Note(RefArg{ref});
     return call.Finish(0);
 }
 
@@ -135,7 +135,7 @@ VxBool VXAPI RuntimeFlag() {
         return 0;
     }
     VxBool answer = Records().runtimeFlag ? 1 : 0;
-    call.Note(std::to_string(answer));
+    call.NoteNumber(answer);
     call.Finish(0);
     return answer;
 }

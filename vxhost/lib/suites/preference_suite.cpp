@@ -40,7 +40,7 @@ VxErr GetPreference(const char *operation, const char *prefix, const char *name,
         call.Note(std::to_string(found->real));
     } else {
         *value = found->integer;
-        call.Note(std::to_string(found->integer));
+        call.NoteNumber(found->integer);
     }
     return call.Finish(0);
 }

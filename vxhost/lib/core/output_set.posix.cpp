@@ -1,0 +1,414 @@
+#include "core/output_set.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "core/atomic_file.h"
+
+namespace vx {
+
+namespace {
+
+// Which file a path is. A file that does not exist yet is its folder's identity and its name.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;  // empty for an existing file
+    bool operator==(const Identity &other) const {
+        return device == other.device && inode == other.inode && name == other.name;
+    }
+};
+
+Identity Of(const struct stat &info, std::string name = {}) { return Identity{info.st_dev, info.st_ino, std::move(name)}; }
+
+std::string Reason(int error) { return std::strerror(error); }
+
+std::string FolderOf(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The descriptor a path names: "-" and /dev/stdout are 1, /dev/stderr 2, /dev/fd/N and /proc/self/fd/N are N.
+std::optional<int> DescriptorNamed(const std::string &path) {
+    if (path == "-" || path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    for (const char *prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        const size_t length = std::strlen(prefix);
+        if (path.compare(0, length, prefix) != 0 || path.size() == length || path.size() > length + 6) continue;
+        int fd = 0;
+        for (size_t i = length; i < path.size(); ++i) {
+            if (path[i] < '0' || path[i] > '9') return std::nullopt;
+            fd = fd * 10 + (path[i] - '0');
+        }
+        return fd;
+    }
+    return std::nullopt;
+}
+
+std::string DescriptorName(int fd) {
+    if (fd == 1) return "standard output";
+    if (fd == 2) return "standard error";
+    return "descriptor " + std::to_string(fd);
+}
+
+bool WriteAll(int fd, std::string_view bytes, int *error) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            *error = written < 0 ? errno : EIO;
+            return false;
+        }
+        bytes.remove_prefix(size_t(written));
+    }
+    return true;
+}
+
+// ---- Cleaning up after a signal ----
+// The temporary files that exist while outputs are being written, for the handler to remove.
+// Fixed storage, filled before the handlers are installed: a handler may only unlink and raise.
+constexpr int kMostTemporaries = 64;
+char gTemporaries[kMostTemporaries][PATH_MAX];
+volatile sig_atomic_t gTemporaryCount = 0;
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemoveTemporariesAndDie(int signal) {
+    for (int i = 0; i < gTemporaryCount; ++i) ::unlink(gTemporaries[i]);
+    // The handler was installed to run once; raised again, the signal ends the process as it
+    // would have without vxhost's help (status 128 + signal in a shell: 130, 143, 129).
+    ::raise(signal);
+}
+
+// Holds the handlers (and SIGPIPE ignored, so that a closed pipe is an error to report,
+// not a death that leaves temporary files) for as long as it lives.
+class SignalCleanup {
+public:
+    SignalCleanup() {
+        gTemporaryCount = 0;
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporariesAndDie;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        for (int s : kCleanedSignals) sigaddset(&action.sa_mask, s);
+        for (size_t i = 0; i < std::size(kCleanedSignals); ++i) ::sigaction(kCleanedSignals[i], &action, &saved_[i]);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &savedPipe_);
+    }
+    ~SignalCleanup() {
+        for (size_t i = 0; i < std::size(kCleanedSignals); ++i) ::sigaction(kCleanedSignals[i], &saved_[i], nullptr);
+        ::sigaction(SIGPIPE, &savedPipe_, nullptr);
+        gTemporaryCount = 0;
+    }
+    // False when the path is too long to keep or there are too many (the write is then refused).
+    static bool Remember(const std::string &path) {
+        if (gTemporaryCount >= kMostTemporaries || path.size() >= PATH_MAX) return false;
+        std::memcpy(gTemporaries[gTemporaryCount], path.c_str(), path.size() + 1);
+        gTemporaryCount = gTemporaryCount + 1;
+        return true;
+    }
+
+private:
+    struct sigaction saved_[std::size(kCleanedSignals)] {};
+    struct sigaction savedPipe_ {};
+};
+
+// Holds the cleaned signals off while it lives: renames are not interrupted halfway.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int s : kCleanedSignals) sigaddset(&held, s);
+        ::sigprocmask(SIG_BLOCK, &held, &saved_);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+private:
+    sigset_t saved_;
+};
+
+}  // namespace
+
+struct OutputSet::Target {
+    std::string given;  // as the user wrote it
+    std::string what;
+    enum class Kind { File, Stream } kind = Kind::File;
+    std::string path;   // File: the path after links; Stream: the path to open (empty with a descriptor)
+    int descriptor = -1;
+    bool exists = false;
+    struct stat old {};  // an existing File: its mode and owner
+    Identity identity;
+
+    std::string Shown() const { return descriptor >= 0 && given == "-" ? DescriptorName(descriptor) : given; }
+};
+
+struct OutputSet::Input {
+    std::string given, what;
+};
+
+OutputSet::OutputSet() = default;
+OutputSet::~OutputSet() = default;
+
+size_t OutputSet::AddOutput(const std::string &path, const std::string &what) {
+    Target target;
+    target.given = path;
+    target.what = what;
+    outputs_.push_back(std::move(target));
+    checked_ = false;
+    return outputs_.size() - 1;
+}
+
+void OutputSet::AddInput(const std::string &path, const std::string &what) { inputs_.push_back({path, what}); }
+
+std::vector<std::string> OutputSet::Given() const {
+    std::vector<std::string> given;
+    for (const Target &target : outputs_) given.push_back(target.Shown());
+    return given;
+}
+
+namespace {
+
+// Resolves one output; false with *error naming it.
+bool Resolve(OutputSet::Target &t, std::string *error) {
+    auto fail = [&](const std::string &problem) {
+        *error = t.Shown() + ": " + problem;
+        return false;
+    };
+    if (t.given.empty()) return fail("an empty path names no file");
+    if (std::optional<int> fd = DescriptorNamed(t.given)) {
+        struct stat info {};
+        if (::fstat(*fd, &info) != 0) return fail(DescriptorName(*fd) + " is not open");
+        t.kind = OutputSet::Target::Kind::Stream;
+        t.descriptor = *fd;
+        t.identity = Of(info);
+        return true;
+    }
+    // Follow links one by one, so that a link to a file that does not exist yet still names where to write.
+    std::string path = t.given;
+    struct stat info {};
+    bool exists = false;
+    for (int hops = 0;; ++hops) {
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (errno != ENOENT) return fail("cannot look at " + path + ": " + Reason(errno));
+            break;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            exists = true;
+            break;
+        }
+        if (hops == 40) return fail("too many levels of symbolic links");
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (length < 0) return fail("cannot read the link " + path + ": " + Reason(errno));
+        target[length] = '\0';
+        const std::string next = target[0] == '/' ? std::string(target) : FolderOf(path) + "/" + target;
+        // A link the kernel resolves itself (/proc/PID/fd/N: "pipe:[1234]") has no path to follow:
+        // the file it leads to is opened through it.
+        struct stat through {};
+        if (::lstat(next.c_str(), &through) != 0 && errno == ENOENT && ::stat(path.c_str(), &through) == 0) {
+            t.kind = OutputSet::Target::Kind::Stream;
+            t.path = path;
+            t.identity = Of(through);
+            t.exists = true;
+            t.old = through;
+            return true;
+        }
+        path = next;
+    }
+    t.path = path;
+    t.exists = exists;
+    if (exists) {
+        if (S_ISDIR(info.st_mode)) return fail("is a folder; name a file to write the " + t.what + " to");
+        t.identity = Of(info);
+        t.old = info;
+        if (!S_ISREG(info.st_mode)) {
+            // A device or FIFO is written as it is.
+            t.kind = OutputSet::Target::Kind::Stream;
+            if (::access(path.c_str(), W_OK) != 0) return fail("you may not write to it (" + Reason(errno) + ")");
+            return true;
+        }
+        t.kind = OutputSet::Target::Kind::File;
+        if (::access(path.c_str(), W_OK) != 0)
+            return fail("you may not write this file (" + Reason(errno) + "); vxhost does not replace it");
+        if ((info.st_mode & 0222) == 0) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
+            return fail(std::string("the file is read-only (mode ") + mode +
+                        "); vxhost does not replace a read-only file (make it writable first, or write elsewhere)");
+        }
+    }
+    const std::string folder = FolderOf(path);
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0)
+        return fail(errno == ENOENT ? "the folder " + folder + " does not exist"
+                                    : "cannot look at the folder " + folder + ": " + Reason(errno));
+    if (!S_ISDIR(folderInfo.st_mode)) return fail(folder + " is not a folder");
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return fail("cannot make files in the folder " + folder + " (" + Reason(errno) + ")");
+    if (!exists) t.identity = Of(folderInfo, NameOf(path));
+    return true;
+}
+
+}  // namespace
+
+bool OutputSet::Check(std::string *error) {
+    checked_ = false;
+    for (Target &target : outputs_)
+        if (!Resolve(target, error)) return false;
+    for (size_t i = 0; i < outputs_.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (outputs_[i].identity == outputs_[j].identity) {
+                *error = outputs_[i].Shown() + ": the " + outputs_[i].what + " would go to the same file as the " +
+                         outputs_[j].what + " (" + outputs_[j].Shown() + "); give each output a file of its own";
+                return false;
+            }
+    for (const Input &input : inputs_) {
+        struct stat info {};
+        const bool standardInput = input.given == "-";
+        if (standardInput ? ::fstat(0, &info) != 0 : ::stat(input.given.c_str(), &info) != 0) continue;
+        for (const Target &target : outputs_)
+            if (target.identity == Of(info)) {
+                *error = target.Shown() + ": the " + target.what + " would overwrite the " + input.what + " (" +
+                         (standardInput ? std::string("standard input") : input.given) +
+                         ") that this run reads; write it elsewhere";
+                return false;
+            }
+    }
+    checked_ = true;
+    return true;
+}
+
+bool OutputSet::WritesStandardOutput() const {
+    struct stat out {};
+    const bool haveOut = ::fstat(1, &out) == 0;
+    for (const Target &target : outputs_) {
+        if (target.descriptor == 1) return true;
+        if (haveOut && target.kind == Target::Kind::Stream && target.identity == Of(out)) return true;
+    }
+    return false;
+}
+
+bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::string *error) {
+    if (!checked_ || contents.size() != outputs_.size()) {
+        *error = "the outputs were not checked before they were written";
+        return false;
+    }
+    SignalCleanup cleanup;
+    std::vector<const Target *> prepared;
+    auto discard = [&] {
+        for (const Target *target : prepared) DiscardTemporaryFile(target->path);
+    };
+
+    // 1. Every regular file into its temporary file.
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+        const Target &t = outputs_[i];
+        if (t.kind != Target::Kind::File) continue;
+        if (!SignalCleanup::Remember(TemporaryPathFor(t.path))) {
+            discard();
+            *error = t.Shown() + ": the path is too long to write safely";
+            return false;
+        }
+        if (!WriteTemporaryFile(t.path, contents[i], error, t.what.c_str())) {
+            discard();
+            return false;
+        }
+        prepared.push_back(&t);
+        if (t.exists) {
+            // The new file stands in for the old one: same owner where permitted, same mode.
+            const std::string temporary = TemporaryPathFor(t.path);
+            const bool owned = ::chown(temporary.c_str(), t.old.st_uid, t.old.st_gid) == 0;
+            // Set-id bits are kept only for the owner they were given for.
+            ::chmod(temporary.c_str(), t.old.st_mode & (owned ? 07777 : 0777));
+        }
+    }
+
+    // 2. Devices, FIFOs and descriptors: written as they are, before anything regular is replaced,
+    //    so that one that fails (a full device, a closed pipe) leaves every file as it was.
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+        const Target &t = outputs_[i];
+        if (t.kind != Target::Kind::Stream) continue;
+        int fd = t.descriptor;
+        if (fd < 0) {
+            fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | (S_ISREG(t.old.st_mode) ? O_TRUNC : 0));
+            if (fd < 0) {
+                const int why = errno;
+                discard();
+                *error = t.Shown() + ": cannot open it to write the " + t.what + ": " + Reason(why);
+                return false;
+            }
+        }
+        int why = 0;
+        bool written = WriteAll(fd, contents[i], &why);
+        if (t.descriptor < 0 && ::close(fd) != 0 && written) {
+            written = false;
+            why = errno;
+        }
+        if (!written) {
+            discard();
+            *error = t.Shown() + ": cannot write the " + t.what + ": " + Reason(why);
+            return false;
+        }
+    }
+
+    // 3. Every regular file renamed into place, with the signals held until all are. An existing
+    //    file is kept under a second name meanwhile, so that a rename that fails can be undone.
+    SignalsHeld held;
+    struct Replaced {
+        const Target *target;
+        std::string backup;  // empty: the file did not exist, or could not be kept
+    };
+    std::vector<Replaced> replaced;
+    auto removeBackups = [&] {
+        for (const Replaced &r : replaced)
+            if (!r.backup.empty()) ::unlink(r.backup.c_str());
+    };
+    for (size_t k = 0; k < prepared.size(); ++k) {
+        const Target &t = *prepared[k];
+        std::string backup;
+        if (t.exists) {
+            backup = t.path + ".old-" + std::to_string(::getpid());
+            ::unlink(backup.c_str());
+            if (::link(t.path.c_str(), backup.c_str()) != 0) backup.clear();
+        }
+        if (CommitTemporaryFile(t.path, error, t.what.c_str())) {
+            replaced.push_back({&t, backup});
+            continue;
+        }
+        if (!backup.empty()) ::unlink(backup.c_str());
+        std::string undone;
+        for (const Replaced &r : replaced) {
+            if (!r.backup.empty() ? ::rename(r.backup.c_str(), r.target->path.c_str()) == 0
+                                  : !r.target->exists && ::unlink(r.target->path.c_str()) == 0)
+                continue;
+            undone += (undone.empty() ? "" : ", ") + r.target->Shown();
+        }
+        for (size_t j = k + 1; j < prepared.size(); ++j) DiscardTemporaryFile(prepared[j]->path);
+        removeBackups();
+        gTemporaryCount = 0;
+        if (!undone.empty()) *error += " (already replaced, and could not be put back: " + undone + ")";
+        return false;
+    }
+    removeBackups();
+    gTemporaryCount = 0;  // nothing left for a signal held off until now to remove
+    return true;
+}
+
+}  // namespace vx

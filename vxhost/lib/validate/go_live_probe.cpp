@@ -1,0 +1,153 @@
+#include "validate/go_live_probe.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "core/handle_table.h"
+#include "core/host_codes.h"
+#include "host/message.h"
+
+namespace vx::validate {
+namespace {
+
+void AppendFloat(std::string &out, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[12];
+    std::snprintf(text, sizeof text, "%08x", bits);
+    out += text;
+}
+
+void DigestInto(const Document &document, VxArtRef ref, std::string &out, bool paint = true) {
+    const Art *art = document.FindArt(ref);
+    if (!art) {
+        out += "(gone)";
+        return;
+    }
+    out += "(" + std::string(ArtTypeName(art->type));
+    if (art->type == ArtType::Path) {
+        out += art->closed ? " closed" : " open";
+        for (const VxAnchor &a : art->anchors) {
+            out += ' ';
+            for (float v : {a.p.x, a.p.y, a.in.x, a.in.y, a.out.x, a.out.y}) AppendFloat(out, v);
+            out += a.corner ? "c" : "s";
+        }
+    }
+    if (paint) out += " style " + std::to_string(art->style);
+    out += " name " + art->name + " payload " + std::to_string(art->payload.size());
+    for (VxArtRef child : art->children) DigestInto(document, child, out, paint);
+    out += ")";
+}
+
+bool FiniteAnchors(const Art &art) {
+    for (const VxAnchor &a : art.anchors)
+        for (float v : {a.p.x, a.p.y, a.in.x, a.in.y, a.out.x, a.out.y})
+            if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// What the result is, or why it is not one of the shapes a live effect hands back.
+std::string StructureProblem(const Document &document, VxArtRef result, bool inputHadExtent) {
+    const Art *art = document.FindArt(result);
+    if (art->type == ArtType::Path) return art->closed ? "" : "the result is an open path, not a closed outline";
+    if (art->type != ArtType::Group) return "the result is " + std::string(ArtTypeName(art->type)) + " art";
+    if (art->children.empty())
+        return inputHadExtent ? "the result is an empty group although the input had an extent" : "";
+    if (art->children.size() > 1)
+        return "the result group holds " + std::to_string(art->children.size()) + " arts, not one outline";
+    const Art *inner = document.FindArt(art->children[0]);
+    if (inner->type != ArtType::Path || !inner->closed) return "the result group holds something other than one closed path";
+    return "";
+}
+
+}  // namespace
+
+std::string ArtDigest(const Document &document, VxArtRef art) {
+    std::string out;
+    DigestInto(document, art, out);
+    return out;
+}
+
+GoLiveOutcome ProbeGoLive(ModuleHarness &harness, VxRef effect, VxRef parameters, VxRef instanceInfo,
+                          const GoLiveInput &input) {
+    GoLiveOutcome outcome;
+    Document &document = harness.host().Get<Document>();
+    const VxArtRef working = document.NewDetachedGroup();
+    input.build(document, working);
+    const VxArtRef given = document.FindArt(working)->children.at(0);
+    std::set<VxArtRef> inputArts;
+    document.Walk(given, [&](VxArtRef ref, const Art &) { inputArts.insert(ref); });
+    VxRect bounds{};
+    document.Bounds(given, &bounds);
+    const bool inputHadExtent = !(bounds.left > bounds.right);
+    const std::string drawingBefore = ArtDigest(document, document.Root());
+    const std::string workingBefore = ArtDigest(document, working);
+    const size_t artsBefore = document.LiveArtCount();
+
+    const size_t mark = harness.Mark();
+    VxGoLiveMessage message{};
+    message.effect = effect;
+    message.parameters = parameters;
+    message.instanceInfo = instanceInfo;
+    message.art = given;
+    outcome.code = harness.session().Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
+    outcome.injected = harness.InjectedSince(mark);
+    outcome.firstWrongCall = harness.FirstWrongCall(mark);
+    for (const std::string &misuse : harness.MisuseSince(mark)) outcome.problems.push_back("misused the host: " + misuse);
+
+    auto problem = [&](std::string text) { outcome.problems.push_back(std::move(text)); };
+    if (ArtDigest(document, document.Root()) != drawingBefore) problem("changed the drawing outside the art it was given");
+    if (outcome.code != 0) {
+        if (ArtDigest(document, working) != workingBefore || document.LiveArtCount() != artsBefore)
+        {
+            const long more = long(document.LiveArtCount()) - long(artsBefore);
+            problem("answered " + CodeText(outcome.code) + " but left the document changed (" +
+                    (more == 0 ? std::string("the same number of arts, changed")
+                               : std::to_string(more > 0 ? more : -more) + (more > 0 ? " arts more" : " arts fewer") + " than before") +
+                    ")");
+        }
+        if (message.art != given) problem("answered " + CodeText(outcome.code) + " but handed back another art");
+    } else if (message.art == given && ArtDigest(document, working) == workingBefore &&
+               document.LiveArtCount() == artsBefore) {
+        // Nothing done: the input stands as it was, which a module may answer for parameters it ignores.
+        outcome.unchanged = true;
+        outcome.inputHadExtent = inputHadExtent;
+        outcome.resultDigest = "unchanged " + ArtDigest(document, given);
+        outcome.geometryDigest = outcome.resultDigest;
+    } else if (!document.IsLive(message.art)) {
+        problem("handed back " + DescribeRef(message.art) + ", which is not live art");
+    } else if (message.art == working || !document.IsWithin(message.art, working)) {
+        problem("handed back " + DescribeRef(message.art) + ", which is not in the artwork it was given");
+    } else {
+        const VxArtRef result = message.art;
+        const Art *holder = document.FindArt(working);
+        if (holder->children.size() != 1)
+            problem("left " + std::to_string(holder->children.size() - 1) + " other arts beside the result");
+        size_t resultArts = 0;
+        bool finite = true, inputKept = false;
+        document.Walk(result, [&](VxArtRef ref, const Art &art) {
+            ++resultArts;
+            finite = finite && FiniteAnchors(art);
+            const bool emptiedInput = ref == given && ref == result && !inputHadExtent;
+            if (inputArts.count(ref) && !emptiedInput) inputKept = true;
+        });
+        if (!finite) problem("the result has coordinates that are not finite");
+        if (inputKept) problem("the input art is still in the result");
+        const std::string structure = StructureProblem(document, result, inputHadExtent);
+        if (!structure.empty()) problem(structure);
+        size_t inputLeft = 0;
+        for (VxArtRef ref : inputArts) inputLeft += document.IsLive(ref) && !document.IsWithin(ref, result);
+        if (inputLeft) problem(std::to_string(inputLeft) + " arts of the input are still in the document");
+        const size_t expected = artsBefore - inputArts.size() + resultArts + inputLeft;
+        if (document.LiveArtCount() > expected)
+            problem("left " + std::to_string(document.LiveArtCount() - expected) + " arts in the document outside the result");
+        outcome.resultDigest = ArtDigest(document, result);
+        DigestInto(document, result, outcome.geometryDigest, false);
+    }
+    if (document.IsLive(working)) document.Dispose(working);
+    return outcome;
+}
+
+}  // namespace vx::validate

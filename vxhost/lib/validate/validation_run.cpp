@@ -1,0 +1,320 @@
+#include "validate/validation_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iomanip>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "loader/module_file.h"
+#include "validate/check.h"
+#include "validate/child_process.h"
+#include "validate/validation_reports.h"
+
+namespace vx::validate {
+namespace {
+
+// One child to run: a check, or one slice of a sliced check.
+struct Unit {
+    size_t check = 0;
+    int slice = 0, slices = 1;
+    ChildResult result;
+};
+
+std::string Trim(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+// The first line of a sanitizer's report in a child's stderr, or empty.
+std::string SanitizerReport(const std::string &errors) {
+    for (const char *marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: AddressSanitizer"}) {
+        const size_t at = errors.find(marker);
+        if (at == std::string::npos) continue;
+        const size_t begin = errors.rfind('\n', at);
+        const size_t end = errors.find('\n', at);
+        return Trim(errors.substr(begin == std::string::npos ? 0 : begin + 1,
+                                  end == std::string::npos ? std::string::npos : end - (begin == std::string::npos ? 0 : begin + 1)));
+    }
+    return {};
+}
+
+std::string LastLine(const std::string &text) {
+    const std::string trimmed = Trim(text);
+    const size_t at = trimmed.rfind('\n');
+    return at == std::string::npos ? trimmed : trimmed.substr(at + 1);
+}
+
+// A child's lines and end, read as a verdict.
+void ReadUnit(const Unit &unit, double timeout, CheckVerdict *verdict) {
+    const ChildResult &r = unit.result;
+    std::istringstream lines(r.output);
+    std::string line, lastCase;
+    long long lastCaseNumber = -1;
+    bool sawVerdict = false, passed = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // a Windows child writes text mode
+        if (line.rfind("finding: ", 0) == 0) {
+            verdict->reasons.push_back(line.substr(9));
+        } else if (line.rfind("finding-case: ", 0) == 0) {
+            if (verdict->reproducerCase < 0) verdict->reproducerCase = std::atoll(line.c_str() + 14);
+        } else if (line.rfind("note: ", 0) == 0) {
+            verdict->notes.push_back(line.substr(6));
+        } else if (line.rfind("case: ", 0) == 0) {
+            lastCase = line.substr(6);
+            lastCaseNumber = std::atoll(lastCase.c_str());
+        } else if (line.rfind("findings: ", 0) == 0) {
+            verdict->findingCount += std::atoll(line.c_str() + 10);
+        } else if (line.rfind("verdict: ", 0) == 0) {
+            sawVerdict = true;
+            passed = line == "verdict: passed";
+        }
+    }
+    const std::string during = lastCase.empty() ? "" : " during case " + lastCase;
+    auto fail = [&](std::string reason) {
+        verdict->failed = true;
+        verdict->reasons.insert(verdict->reasons.begin(), std::move(reason));
+        if (lastCaseNumber >= 0) verdict->reproducerCase = lastCaseNumber;
+    };
+    const std::string sanitizer = SanitizerReport(r.errors);
+    switch (r.end) {
+    case ChildResult::End::NotStarted:
+        verdict->failed = true;
+        verdict->reasons.insert(verdict->reasons.begin(), "could not run: " + r.startError);
+        return;
+    case ChildResult::End::TimedOut: {
+        std::ostringstream text;
+        text << "hung: no answer in " << timeout << " s" << during;
+        fail(text.str());
+        return;
+    }
+    case ChildResult::End::Crashed:
+        fail("crashed: " + r.crash + during + (sanitizer.empty() ? "" : " (" + sanitizer + ")"));
+        return;
+    case ChildResult::End::Exited:
+        break;
+    }
+    if (!sanitizer.empty()) {
+        fail("sanitizer report: " + sanitizer + during);
+    } else if (!sawVerdict) {
+        const std::string last = LastLine(r.errors);
+        fail("exited without a verdict (status " + std::to_string(r.exitStatus) + ")" + during +
+             (last.empty() ? "" : ": " + last));
+    } else if (!passed) {
+        verdict->failed = true;
+    } else if (r.exitStatus != 0) {
+        fail("exited with status " + std::to_string(r.exitStatus) + " after its verdict");
+    }
+}
+
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, s < 10 ? "%.2f s" : "%.1f s", s);
+    return text;
+}
+
+std::vector<std::string> SplitList(const std::vector<std::string> &items) {
+    std::vector<std::string> names;
+    for (const std::string &item : items) {
+        std::stringstream in(item);
+        std::string name;
+        while (std::getline(in, name, ','))
+            if (!name.empty()) names.push_back(name);
+    }
+    return names;
+}
+
+std::string Reproducer(const ValidateOptions &o, const CheckVerdict &v, uint64_t seed) {
+    std::ostringstream line;
+    line << "vxhost validate " << o.module << " --only " << v.name << " --seed " << seed << " --strictness "
+         << o.strictness;
+    if (v.reproducerCase >= 0) line << " --case " << v.reproducerCase;
+    if (o.timeout != 60) line << " --timeout " << o.timeout;
+    return line.str();
+}
+
+}  // namespace
+
+void ListChecks(std::ostream &out) {
+    for (const CheckDefinition &check : AllChecks())
+        out << std::left << std::setw(16) << check.name << " " << check.summary << "\n";
+}
+
+int RunCheckChild(const ValidateOptions &options, std::ostream &out, std::ostream &err) {
+    const CheckDefinition *check = FindCheck(options.runCheck);
+    if (!check) {
+        err << "vxhost validate: no check named \"" << options.runCheck << "\"\n";
+        return kValidateBadArguments;
+    }
+    CheckSettings settings;
+    settings.modulePath = options.module;
+    settings.seed = options.seed.value_or(0);
+    settings.strictness = options.strictness;
+    settings.slice = options.slice;
+    settings.slices = options.slices;
+    settings.onlyCase = options.onlyCase;
+    CheckLog log(out);
+    check->run(settings, log);
+    out << "findings: " << log.Findings() << "\n";
+    out << (log.Findings() == 0 ? "verdict: passed" : "verdict: failed") << std::endl;
+    return 0;
+}
+
+int RunValidation(const ValidateOptions &options, std::ostream &out, std::ostream &err, bool terminal) {
+    if (options.list) {
+        ListChecks(out);
+        return kValidatePassed;
+    }
+    if (options.strictness < 1 || options.strictness > 10) {
+        err << "vxhost validate: --strictness " << options.strictness << " is outside 1 to 10\n";
+        return kValidateBadArguments;
+    }
+    if (!(options.timeout > 0)) {
+        err << "vxhost validate: --timeout must be a positive number of seconds\n";
+        return kValidateBadArguments;
+    }
+    const std::vector<std::string> only = SplitList(options.only), skip = SplitList(options.skip);
+    for (const std::string &name : only)
+        if (!FindCheck(name)) {
+            err << "vxhost validate: --only names \"" << name << "\", which is no check (see --list)\n";
+            return kValidateBadArguments;
+        }
+    for (const std::string &name : skip)
+        if (!FindCheck(name)) {
+            err << "vxhost validate: --skip names \"" << name << "\", which is no check (see --list)\n";
+            return kValidateBadArguments;
+        }
+    if (options.onlyCase >= 0 && only.size() != 1) {
+        err << "vxhost validate: --case needs exactly one check in --only\n";
+        return kValidateBadArguments;
+    }
+    ModuleFile file;
+    std::string error;
+    if (!ReadModuleFile(options.module, &file, &error)) {
+        err << "vxhost validate: " << error << "\n";
+        return kValidateBadArguments;
+    }
+
+    const uint64_t seed = options.seed ? *options.seed : std::random_device{}() * 1000003ull + std::random_device{}();
+    int jobs = options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+    const std::vector<CheckDefinition> &checks = AllChecks();
+    std::vector<CheckVerdict> verdicts;
+    std::vector<Unit> units;
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const std::string &name = checks[i].name;
+        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
+        if (std::find(skip.begin(), skip.end(), name) != skip.end()) continue;
+        CheckVerdict verdict;
+        verdict.name = name;
+        verdict.index = i;
+        verdicts.push_back(verdict);
+        const int slices = options.onlyCase >= 0 || !checks[i].slicesFor ? 1 : checks[i].slicesFor(options.strictness, jobs);
+        for (int s = 0; s < slices; ++s) units.push_back(Unit{i, s, slices, {}});
+    }
+    out << "vxhost validate " << options.module << ": " << verdicts.size() << " checks, strictness "
+        << options.strictness << ", seed " << seed << ", " << jobs << " jobs, " << options.timeout
+        << " s per check\n";
+    out.flush();
+
+    const std::string self = options.executable.empty() ? SelfExecutable() : options.executable;
+    std::mutex lock;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    size_t finished = 0;
+    std::vector<int> slicesLeft(checks.size(), 0);
+    for (const Unit &u : units) ++slicesLeft[u.check];
+    std::vector<double> checkSeconds(checks.size(), 0);
+    std::vector<bool> unitRan(units.size(), false);
+    auto verdictOf = [&](size_t check) -> CheckVerdict & {
+        for (CheckVerdict &v : verdicts)
+            if (v.index == check) return v;
+        return verdicts.front();
+    };
+    const auto started = std::chrono::steady_clock::now();
+
+    auto worker = [&] {
+        for (;;) {
+            const size_t at = next++;
+            if (at >= units.size() || stop) return;
+            Unit &unit = units[at];
+            std::vector<std::string> argv = {self,
+                                             "validate",
+                                             options.module,
+                                             "--run-check",
+                                             checks[unit.check].name,
+                                             "--seed",
+                                             std::to_string(seed),
+                                             "--strictness",
+                                             std::to_string(options.strictness),
+                                             "--slice",
+                                             std::to_string(unit.slice),
+                                             "--slices",
+                                             std::to_string(unit.slices)};
+            if (options.onlyCase >= 0) {
+                argv.push_back("--case");
+                argv.push_back(std::to_string(options.onlyCase));
+            }
+            unit.result = RunChild(argv, options.timeout);
+            std::lock_guard<std::mutex> hold(lock);
+            unitRan[at] = true;
+            CheckVerdict &verdict = verdictOf(unit.check);
+            ReadUnit(unit, options.timeout, &verdict);
+            verdict.ran = true;
+            checkSeconds[unit.check] += unit.result.seconds;
+            verdict.seconds = std::max(verdict.seconds, unit.result.seconds);
+            ++finished;
+            const bool done = --slicesLeft[unit.check] == 0;
+            if (unit.slices > 1 && !done) {
+                out << (terminal ? "\r\033[K" : "") << "  " << verdict.name << " slice " << unit.slice + 1 << "/"
+                    << unit.slices << (verdict.failed ? " has failures" : " passed") << " ("
+                    << Seconds(unit.result.seconds) << ")\n";
+            }
+            if (done) {
+                out << (terminal ? "\r\033[K" : "") << (verdict.failed ? "FAIL " : "pass ") << std::left
+                    << std::setw(16) << verdict.name << " " << Seconds(verdict.seconds);
+                if (verdict.failed && !verdict.reasons.empty()) out << "  " << verdict.reasons.front();
+                out << "\n";
+                if (verdict.failed && !options.keepGoing) stop = true;
+            }
+            if (terminal && finished < units.size())
+                out << "[" << finished << "/" << units.size() << " runs done, "
+                    << Seconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count())
+                    << "]" << std::flush;
+            out.flush();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int j = 0; j < std::min<int>(jobs, int(units.size())); ++j) threads.emplace_back(worker);
+    for (std::thread &t : threads) t.join();
+    if (terminal) out << "\r\033[K";
+
+    bool anyFailed = false;
+    for (CheckVerdict &v : verdicts) {
+        if (!v.ran) v.notRun = true;
+        // A sliced check that stopped part-way was not fully run.
+        if (v.ran && slicesLeft[v.index] > 0 && !v.failed) v.notRun = true;
+        if (v.failed) {
+            anyFailed = true;
+            v.reproducer = Reproducer(options, v, seed);
+        }
+    }
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    PrintSummary(verdicts, total, out);
+    out << "seed " << seed << "\n";
+    ValidationReport report{options.module, seed, options.strictness, total, verdicts};
+    if (!options.json.empty() && !WriteJsonReport(report, options.json, &error)) {
+        err << "vxhost validate: " << error << "\n";
+        return kValidateFailed;
+    }
+    if (!options.junit.empty() && !WriteJunitReport(report, options.junit, &error)) {
+        err << "vxhost validate: " << error << "\n";
+        return kValidateFailed;
+    }
+    return anyFailed ? kValidateFailed : kValidatePassed;
+}
+
+}  // namespace vx::validate
