@@ -27,7 +27,8 @@ VxBasicSuite *gStartupBasic = nullptr;
 extern "C" VX_EXPORT int VXAPI FormixDebugLevel() { return 0; }
 #endif
 
-extern "C" VX_EXPORT VxErr VXAPI main(const char *caller, const char *selector, void *message) {
+extern "C" VX_EXPORT VxErr VXAPI BrokenEntry(const char *caller, const char *selector, void *message) __asm__("main");
+extern "C" VxErr VXAPI BrokenEntry(const char *caller, const char *selector, void *message) {
     [[maybe_unused]] const bool goLive = Is(caller, kVxCallerLiveEffect) && Is(selector, kVxSelectorGoLive);
 #if defined(BROKEN_LEAK_ON_FAILURE)
     // A scratch block for the request, freed only on the way out of a success.
