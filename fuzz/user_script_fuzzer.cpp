@@ -1,8 +1,8 @@
 // Dialog user scripts played in the real Shape Options dialog: the built
 // module is started, the effect attached to a rectangle, and Edit Parameters
 // sent with the script as the user's hands. Any script is refused with a
-// sentence or played to the end; the parameters the dialog leaves are finite
-// and within the dialog's limits, and Cancel never changes them.
+// sentence or played to the end; the reals the dialog stores are finite, and
+// a cancelled dialog stores nothing.
 #include <cmath>
 #include <map>
 #include <memory>
