@@ -39,7 +39,7 @@ done
 NATIVE_PACKAGES=(build-essential cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
   lib2geom-dev libboost-dev libpugixml-dev nlohmann-json3-dev libcli11-dev
-  libcairo2-dev libpango1.0-dev fonts-dejavu-core librsvg2-bin
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core librsvg2-bin zlib1g-dev
   binutils-mingw-w64-i686)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
 CLANG_PACKAGES=(clang-14 libclang-rt-14-dev)

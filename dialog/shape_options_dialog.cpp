@@ -25,7 +25,25 @@ ShapeOptionsDialog::ShapeOptionsDialog(VxPluginRef pluginRef, ShapeParams *param
     VxBool stored = 0;
     gPreferenceSuite->GetBooleanPreference(kShapeOptionsPreferencePrefix, kShapeOptionsPreviewPreference, &stored);
     preview = (AllowsPreview() && stored != 0) ? 1 : 0;
-    ShowModal(pluginRef, "", kShapeOptionsLayoutId, 0, 0);
+    const int32_t ended = ShowModal(pluginRef, "", kShapeOptionsLayoutId, 0, 0);
+    TakeTheEnd(ended);
+}
+
+// The manager's answer has the last word on how the dialog ended: only OK ends it as OK. A
+// dialog that never opened (the manager refused it, or could not read its layout) showed the
+// user nothing and answers the manager's code; Cancel stays Cancel even when its notification
+// was lost on the way, and so does a dialog the host closed without either button.
+void ShapeOptionsDialog::TakeTheEnd(int32_t ended) {
+    if (!initialised) {
+        const bool isACode = ended != 0 && ended != kShapeOptionsOK && ended != kShapeOptionsCancel;
+        result = isACode ? ended : kVxErrNoMemory;
+        return;
+    }
+    if (ended == kShapeOptionsOK) return;
+    if (ended == kShapeOptionsCancel || result == 0) {
+        *params = saved;
+        result = kVxErrUserCancelled;
+    }
 }
 
 ShapeOptionsDialog::~ShapeOptionsDialog() {
@@ -54,6 +72,7 @@ void ShapeOptionsDialog::SetUpSizeField(int32_t itemId, float ShapeParams::*memb
 void ShapeOptionsDialog::SelectSizingMode(bool absolute) { SelectSizingModeOf(dialogRef, absolute); }
 
 VxErr ShapeOptionsDialog::OnInit() {
+    initialised = true;
     result = BaseKivaDialog::OnInit();
     if (result != 0) return result;
 

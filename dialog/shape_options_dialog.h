@@ -48,11 +48,17 @@ public:
     ShapeParams *params;
     ShapeParams saved;                 // the record at construction, restored by Cancel
     VxEditParametersMessage *message;
-    VxErr result = 0;                  // 0 after OK, 'STOP' after Cancel, '!MEM' for a missing item
+    // 0 after OK, 'STOP' after Cancel, '!MEM' for a missing item, the manager's code when the
+    // dialog never opened.
+    VxErr result = 0;
     uint8_t preview = 0;               // the Preview check box
 
 private:
+    // After the modal run: what the manager says ended it decides OK, Cancel or failure.
+    void TakeTheEnd(int32_t ended);
+
     VxPluginRef pluginRef;             // whose strings name the kind in a preview's record
+    bool initialised = false;          // OnInit ran: the dialog was shown
     bool AllowsPreview() const { return message != nullptr && message->allowPreview != 0; }
     // Limits, value, units, precision, keyboard events and the tracker of the size field of member.
     void SetUpSizeField(int32_t itemId, float ShapeParams::*member);

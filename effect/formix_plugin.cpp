@@ -45,6 +45,8 @@ FormixPlugin::FormixPlugin(VxPluginRef pluginRef)
 }
 
 FormixPlugin::~FormixPlugin() {
+    // A start that failed after publishing the object leaves nothing to find it by.
+    if (gPluginObject == this) gPluginObject = nullptr;
     if (defaultParams != nullptr) {
         defaultParams->~ShapeParams();
         FreeModuleMemory(defaultParams);
@@ -80,8 +82,16 @@ VxErr FormixPlugin::RegisterEffects(void *message) {
                                                kEffectMinorVersion, kEffectPreferredInputs,
                                                kEffectStyleFilterFlags};
     const VxErr registered = gLiveEffectSuite->RegisterLiveEffect(&definition, &liveEffect);
-    if (gRuntimeSuite->RuntimeFlag() == 0 || registered != 0) return registered;
+    // A host that says it shows no menu items for live effects cannot be told apart from one
+    // whose answer failed, so the items are offered either way; only a host that shows them
+    // makes a refused item end the start.
+    const bool itemsShown = gRuntimeSuite->RuntimeFlag() != 0;
+    if (registered != 0) return registered;
+    const VxErr added = AddMenuItems(messageRef, first, second);
+    return itemsShown ? added : 0;
+}
 
+VxErr FormixPlugin::AddMenuItems(VxPluginRef messageRef, char *first, char *second) {
     FetchString(messageRef, kGroupTitleIndex, first);
     const VxEffectMenuData menuData = {first, second, kEffectMenuOptions};
     for (const ShapeKindRow &row : kShapeKinds) {

@@ -27,6 +27,8 @@ public:
 
     // Registers the effect and its menu items; the code of the last step run.
     VxErr RegisterEffects(void *message);
+    // One menu item per kind under the group title, through the two 100-byte text buffers.
+    VxErr AddMenuItems(VxPluginRef messageRef, char *first, char *second);
 
     VxLiveEffectRef liveEffect;
     ShapeParams *defaultParams;

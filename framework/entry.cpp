@@ -19,6 +19,16 @@ namespace {
 
 bool Equal(const char *text, const char *expected) { return std::strcmp(text, expected) == 0; }
 
+// An exception out of the start (a host callback that throws) fails it like any code does,
+// so the half-started object does not stay in the globals slot.
+VxErr StartObject(Plugin *object, void *message) {
+    try {
+        return object->StartupPlugin(message);
+    } catch (...) {
+        return kVxErrNoMemory;
+    }
+}
+
 VxErr Run(const char *caller, const char *selector, void *message) {
     auto *header = static_cast<VxMessageHeader *>(message);
     gBasicSuite = header->basic;
@@ -31,7 +41,7 @@ VxErr Run(const char *caller, const char *selector, void *message) {
             return kVxErrNoMemory;
         }
         header->globals = object;
-        if (const VxErr code = object->StartupPlugin(message)) {
+        if (const VxErr code = StartObject(object, message)) {
             DestroyPluginObject(object);
             header->globals = nullptr;
             ShowErrorAlert(header->plugin, code);

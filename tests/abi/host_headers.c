@@ -6,4 +6,4 @@
 /* The protocol names are string literals a C module can build on. */
 static const char kGoLivePair[] = kVxCallerLiveEffect "/" kVxSelectorGoLive;
 
-int vx_host_headers_compile_as_c(void) { return (int)sizeof(VxMessageHeader) + (int)sizeof kGoLivePair + kGoLivePair[0]; }
+int vx_host_headers_compile_as_c(void) { return (int)sizeof(VxMessageHeader) + kGoLivePair[0]; }

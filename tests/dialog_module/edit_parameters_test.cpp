@@ -238,4 +238,60 @@ TEST_F(EditParametersTest, AScriptedEditAndADirectWriteGiveTheSameOutline) {
     EXPECT_EQ(outline, ResultPoints(direct));
 }
 
+// A dialog that never opened showed the user nothing: its failure is the answer, and the
+// instance keeps its dictionary and is not applied.
+TEST_F(EditParametersTest, ADialogThatNeverOpenedAnswersItsFailureAndWritesNothing) {
+    const VxErr refused = VX_FOURCC('N', 'O', 'D', 'L');
+    struct Case {
+        const char *name;
+        bool refuseRunModal;
+        const char *layout;
+    };
+    for (const Case &c : {Case{"RunModalRefused", true, nullptr}, Case{"LayoutUnreadable", false, "dialog(("}}) {
+        SCOPED_TRACE(c.name);
+        host.faults().Clear();
+        if (c.refuseRunModal) {
+            vx::FaultRule rule;
+            rule.suite = kKivaDialogSuite;
+            rule.operation = "RunModal";
+            rule.code = refused;
+            host.faults().AddRule(rule);
+        }
+        if (c.layout) Dialogs().SetLayout(16000, c.layout);
+        const uint32_t id = NewInstance();
+        SetReal(Instance(id).parameters, "RelWidth", 2.0f);
+        const auto before = store().Find(Instance(id).parameters)->entries;
+        const size_t appliedBefore = Applied();
+        Script(R"([{"action": "ok"}])");
+        const VxErr answer = Edit(id, menuItems[kRoundedRectangleItem]);
+        EXPECT_NE(answer, 0);
+        if (c.refuseRunModal) EXPECT_EQ(answer, refused);
+        EXPECT_EQ(store().Find(Instance(id).parameters)->entries, before);
+        EXPECT_EQ(Applied(), appliedBefore);
+    }
+}
+
+// Cancel is decided by what the dialog manager says ended the dialog: a notification lost on
+// the way does not turn it into OK.
+TEST_F(EditParametersTest, CancelStaysCancelWhenItsNotificationIsLost) {
+    for (const char *lost : {"GetNotifierItem", "NotifierTypeIs", "GetItemId"}) {
+        SCOPED_TRACE(lost);
+        host.faults().Clear();
+        const uint32_t id = NewInstance();
+        SetReal(Instance(id).parameters, "RelWidth", 2.0f);
+        const auto before = store().Find(Instance(id).parameters)->entries;
+        const size_t appliedBefore = Applied();
+        Script(R"([{"action": "set_text", "item": 13, "text": "30"}, {"action": "cancel"}])");
+        vx::FaultRule rule;
+        rule.suite = "*";
+        rule.operation = lost;
+        rule.mode = vx::FaultRule::Mode::Always;
+        host.faults().AddRule(rule);
+        EXPECT_EQ(Edit(id, menuItems[kRectangleItem], false), kVxErrUserCancelled);
+        host.faults().Clear();
+        EXPECT_EQ(store().Find(Instance(id).parameters)->entries, before);
+        EXPECT_EQ(Applied(), appliedBefore);
+    }
+}
+
 }  // namespace

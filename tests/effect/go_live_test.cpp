@@ -1,6 +1,9 @@
 // Go Live through the built module's entry point: the outline computed from
 // the parameter dictionary and the input's bounds, the group and empty-input
 // rules, and every host failure on the way.
+#include <cmath>
+#include <limits>
+
 #include "effect/effect_codes.h"
 #include "effect/shape_params.h"
 #include "effect_fixtures.h"
@@ -198,6 +201,72 @@ TEST_F(RealModuleTest, GoLiveLeavesTheInputForAnUnknownOrMissingShape) {
     }
 }
 
+// "Not stored" leaves the input as it is and answers 0; "could not be read" answers the code.
+TEST_F(RealModuleTest, GoLiveTellsAShapeNotStoredFromOneThatCouldNotBeRead) {
+    const std::pair<VxErr, VxErr> readAndAnswer[] = {
+        {kVxErrNoSuchKey, 0}, {kVxErrWrongType, 0}, {VX_FOURCC('r', 'e', 'a', 'd'), VX_FOURCC('r', 'e', 'a', 'd')}};
+    for (const auto &[read, answer] : readAndAnswer) {
+        host.faults().Clear();
+        host.faults().AddRule(FailNth(kVxDictionarySuite, "ReadInteger", 1, read));
+        const VxArtRef input = document().AddPath(0, Box(0, 0, 100, 50), true);
+        const size_t liveBefore = document().LiveArtCount();
+        VxArtRef art = input;
+        EXPECT_EQ(GoLive(ShapeDictionary(*this, ShapeKind::Ellipse), NewDictionary(), &art), answer) << read;
+        EXPECT_EQ(art, input);
+        EXPECT_TRUE(SameAnchors(Box(0, 0, 100, 50), ArtOf(input).anchors));
+        EXPECT_EQ(document().LiveArtCount(), liveBefore);
+    }
+}
+
+// An outline whose coordinates do not fit a float is refused before anything is made: the
+// document never receives an infinite or NaN coordinate.
+struct OverflowCase {
+    const char *name;
+    int32_t shape;
+    std::vector<std::pair<const char *, float>> reals;
+    float left, right;
+    VxErr result;
+};
+
+void PrintTo(const OverflowCase &c, std::ostream *os) { *os << c.name; }
+
+class GoLiveOverflowTest : public RealModuleTest, public ::testing::WithParamInterface<OverflowCase> {};
+
+TEST_P(GoLiveOverflowTest, AnswersACodeRatherThanWriteAnOutlineBeyondAFloat) {
+    const OverflowCase &c = GetParam();
+    const VxRef parameters = ShapeDictionary(*this, c.shape);
+    for (const auto &[key, value] : c.reals) Put(parameters, key, value);
+    const std::vector<VxAnchor> anchors = Box(c.left, 0, c.right, 10);
+    const VxArtRef input = document().AddPath(0, anchors, true);
+    const size_t liveBefore = document().LiveArtCount();
+    VxArtRef art = input;
+    ASSERT_EQ(GoLive(parameters, NewDictionary(), &art), c.result);
+    if (c.result == 0) {
+        for (const VxAnchor &a : ArtOf(art).anchors) EXPECT_TRUE(std::isfinite(a.p.x) && std::isfinite(a.out.x));
+        return;
+    }
+    EXPECT_EQ(art, input);
+    EXPECT_TRUE(SameAnchors(anchors, ArtOf(input).anchors));
+    EXPECT_EQ(document().LiveArtCount(), liveBefore);
+    EXPECT_EQ(host.journal().Count(kVxArtSuite, "NewArt"), 0u);
+}
+
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoLiveOverflowTest,
+    ::testing::Values(
+        OverflowCase{"WideInputWidenedPastTheRange", ShapeKind::Rectangle, {}, -3e38f, 3e38f, kErrBadParameter},
+        OverflowCase{"EllipseThroughCornersPastTheRange", ShapeKind::Ellipse, {}, -1.3e38f, 1.3e38f, kErrBadParameter},
+        OverflowCase{"InfiniteAbsoluteWidth", ShapeKind::Rectangle, {{"Absolute", 1}, {"AbsWidth", kInfinity}}, 0, 100,
+                     kErrBadParameter},
+        OverflowCase{"EdgeOffTheRange", ShapeKind::Rectangle, {{"Absolute", 1}, {"AbsWidth", 3e38f}}, 3e38f, 3.2e38f,
+                     kErrBadParameter},
+        OverflowCase{"NotANumberRadius", ShapeKind::RoundedRectangle,
+                     {{"CornerRadius", std::numeric_limits<float>::quiet_NaN()}}, 0, 100, kErrBadParameter},
+        OverflowCase{"LargeButWithin", ShapeKind::Ellipse, {}, -1e38f, 1e38f, 0}),
+    [](const ::testing::TestParamInfo<OverflowCase> &info) { return info.param.name; });
+
 TEST_F(RealModuleTest, GoLiveReadsTheShapeAsAnInteger) {
     const VxRef parameters = NewDictionary();
     Put(parameters, "Shape", 2.0f);
@@ -255,6 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GoLiveFailure{"SetPathSegments", kVxPathSuite, "SetPathSegments", 1, false},
                       GoLiveFailure{"SetPathClosed", kVxPathSuite, "SetPathClosed", 1, false},
                       GoLiveFailure{"DisposeArt", kVxArtSuite, "DisposeArt", 1, false},
+                      // A stored record that cannot be read would be drawn from the defaults.
+                      GoLiveFailure{"ReadStoredShape", kVxDictionarySuite, "ReadInteger", 1, false},
+                      GoLiveFailure{"ReadAbsWidth", kVxDictionarySuite, "ReadReal", 2, false},
                       GoLiveFailure{"DisposeArtOfGroupInput", kVxArtSuite, "DisposeArt", 1, true}),
     [](const ::testing::TestParamInfo<GoLiveFailure> &info) { return info.param.name; });
 

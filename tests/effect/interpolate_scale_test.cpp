@@ -140,6 +140,22 @@ TEST_F(InterpolateParametersTest, AFailingWriteIsReturned) {
     EXPECT_FALSE(Has(output, "DisplayString"));
 }
 
+// A side that cannot be read (for another reason than a missing or mistyped entry) would blend
+// its defaults into the output: nothing is written and the code is the answer.
+TEST_F(InterpolateParametersTest, AFailedReadWritesNothing) {
+    const VxErr code = VX_FOURCC('r', 'e', 'a', 'd');
+    const VxRef first = StoreRecord(*this, {ShapeKind::Ellipse, 0, 1, 2, 3, 4, 5});
+    const VxRef second = StoreRecord(*this, {ShapeKind::Rectangle, 1, 10, 20, 30, 40, 50});
+    for (uint32_t nth : {1u, 9u}) {  // a real of the first side, a real of the second
+        SCOPED_TRACE(nth);
+        host.faults().Clear();
+        host.faults().AddRule(FailNth(kVxDictionarySuite, "ReadReal", nth, code));
+        const VxRef output = NewDictionary();
+        EXPECT_EQ(Interpolate(first, second, output, 0.5f), code);
+        EXPECT_EQ(EntryCount(output), 0u);
+    }
+}
+
 // Without memory for its two records the operation writes nothing and gives every block back.
 TEST_F(InterpolateParametersTest, RefusedRecordMemoryWritesNothing) {
     const VxRef first = StoreRecord(*this, {ShapeKind::Ellipse, 0, 1, 2, 3, 4, 5});
@@ -203,6 +219,77 @@ TEST_F(ScaleParametersTest, AFailingWriteIsReportedWithChangedSet) {
     EXPECT_EQ(changed, 1);
     ExpectStoredValues(*this, parameters, {ShapeKind::Ellipse, 0, 36, 36, 18, 18, 9});
 }
+
+// A read that fails for another reason than a missing or mistyped entry writes nothing: the
+// defaults would otherwise replace the stored values for good.
+TEST_F(ScaleParametersTest, AFailedReadWritesNothingAndAnswersTheCode) {
+    const Stored before = {ShapeKind::Ellipse, 1, 50, 40, 3, 4, 5};
+    const VxErr failed = VX_FOURCC('r', 'e', 'a', 'd');
+    for (const char *operation : {"ReadInteger", "ReadReal"}) {
+        SCOPED_TRACE(operation);
+        const VxRef parameters = StoreRecord(*this, before);
+        host.faults().Clear();
+        host.journal().Clear();
+        host.faults().AddRule(FailNth(kVxDictionarySuite, operation, 1, failed));
+        VxBool changed = 0;
+        EXPECT_EQ(Scale(parameters, 2.0f, &changed), failed);
+        ExpectStoredValues(*this, parameters, before);
+        EXPECT_EQ(EntryCount(parameters), 7u);
+        EXPECT_EQ(host.journal().Count(kVxDictionarySuite, "WriteInteger"), 0u);
+        EXPECT_EQ(host.journal().Count(kVxDictionarySuite, "WriteReal"), 0u);
+    }
+    // A key the host says is missing still takes its default, scaled and written.
+    const VxRef parameters = StoreRecord(*this, before);
+    host.faults().Clear();
+    host.faults().AddRule(FailNth(kVxDictionarySuite, "ReadReal", 2, kVxErrNoSuchKey));
+    VxBool changed = 0;
+    EXPECT_EQ(Scale(parameters, 2.0f, &changed), 0);
+    ExpectStoredValues(*this, parameters, {ShapeKind::Ellipse, 1, 72, 80, 6, 8, 5});
+}
+
+// Wherever the writing stops, the entries written before it are put back: a stored one gets
+// its value again, one that was not stored is removed.
+struct LateWriteCase {
+    const char *name;
+    const char *operation;
+    uint32_t nth;
+};
+
+void PrintTo(const LateWriteCase &c, std::ostream *os) { *os << c.name; }
+
+class ScaleLateWriteTest : public EffectParametersTest, public ::testing::WithParamInterface<LateWriteCase> {};
+
+TEST_P(ScaleLateWriteTest, LeavesTheDictionaryAsItWas) {
+    const LateWriteCase &c = GetParam();
+    const VxErr code = VX_FOURCC('w', 'r', 'i', 't');
+    const Stored before = {ShapeKind::RoundedRectangle, 0, 36, 30, 18, 12, 6};
+    const VxRef full = StoreRecord(*this, before);
+    const VxRef partial = NewDictionary();
+    Put(partial, "Shape", int32_t{ShapeKind::RoundedRectangle});
+    Put(partial, "RelWidth", 18.0f);
+    for (VxRef parameters : {full, partial}) {
+        host.faults().Clear();
+        host.faults().AddRule(FailNth(kVxDictionarySuite, c.operation, c.nth, code));
+        VxBool changed = 0;
+        EXPECT_EQ(Scale(parameters, 2.0f, &changed), code);
+        host.faults().Clear();
+        if (parameters == full) {
+            ExpectStoredValues(*this, parameters, before);
+            EXPECT_EQ(EntryCount(parameters), 7u);
+        } else {
+            EXPECT_EQ(EntryCount(parameters), 2u);
+            EXPECT_EQ(Integer(parameters, "Shape"), ShapeKind::RoundedRectangle);
+            EXPECT_EQ(Real(parameters, "RelWidth"), 18.0f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, ScaleLateWriteTest,
+                         ::testing::Values(LateWriteCase{"Shape", "WriteInteger", 1},
+                                           LateWriteCase{"AbsWidth", "WriteReal", 2},
+                                           LateWriteCase{"CornerRadius", "WriteReal", 6},
+                                           LateWriteCase{"DisplayString", "WriteString", 1}),
+                         [](const ::testing::TestParamInfo<LateWriteCase> &info) { return info.param.name; });
 
 }  // namespace
 }  // namespace effect_test

@@ -312,6 +312,44 @@ TEST_F(EntryTest, NoExceptionLeavesMain) {
     DeleteSuiteSet(set);
 }
 
+// A host whose NamePlugin fails: by a code, or by throwing out of the callback.
+struct FailingNamePlugin {
+    static inline const VxBasicSuite *host = nullptr;
+    static inline bool throws = false;
+    static VxErr VXAPI Name(VxPluginRef, const char *) {
+        if (throws) throw std::runtime_error("the host's callback failed");
+        return VX_FOURCC('N', 'A', 'M', 'E');
+    }
+    static constexpr VxOrbPluginsSuite kSuite = {Name};
+    static VxErr VXAPI Acquire(const char *name, int32_t version, const void **suite) {
+        const VxErr code = host->AcquireHostSuite(name, version, suite);
+        if (code == 0 && std::string(name) == kVxOrbPluginsSuite) *suite = &kSuite;
+        return code;
+    }
+};
+
+// However the start fails, the half-started object is destroyed and the globals slot emptied.
+TEST_F(EntryTest, AStartEndedByAnExceptionIsAFailedStart) {
+    size_t liveAfterFailure[2] = {};
+    for (bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "throws" : "answers a code");
+        ResetModuleGlobals();
+        VxBasicSuite failing = *host.basicSuite();
+        FailingNamePlugin::host = host.basicSuite();
+        FailingNamePlugin::throws = throws;
+        failing.AcquireHostSuite = FailingNamePlugin::Acquire;
+        header = {0, pluginRef, nullptr, &failing};
+        const size_t liveBefore = host.blocks().Stats().liveBlocks;
+        EXPECT_NE(Main("Orb Interface", "Startup"), 0);
+        EXPECT_EQ(header.globals, nullptr);
+        EXPECT_EQ(gPluginObject, nullptr);
+        liveAfterFailure[throws] = host.blocks().Stats().liveBlocks - liveBefore;
+    }
+    // Only the suite set stays behind, as after any start that failed once the suites were held.
+    EXPECT_EQ(liveAfterFailure[0], 1u);
+    EXPECT_EQ(liveAfterFailure[1], liveAfterFailure[0]);
+}
+
 TEST_F(EntryTest, EveryCallKeepsTheLatestBasicSuite) {
     VxBasicSuite other = *host.basicSuite();
     header.basic = &other;

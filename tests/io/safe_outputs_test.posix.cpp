@@ -60,7 +60,8 @@ TEST(SafeOutputs, StandardOutputAndLinksAreWrittenThrough) {
     ScratchFolder scratch;
     const ChildRun toStdout = RunVxhost({"convert", kModule, kDrawing, "-o", "-"}, scratch.path() / "run");
     ASSERT_EQ(toStdout.status, 0) << toStdout.err;
-    EXPECT_EQ(toStdout.out.rfind("<svg", 0), 0u) << toStdout.out.substr(0, 80);
+    // The drawing is edited in place: it starts as the input does, XML declaration and all.
+    EXPECT_EQ(toStdout.out.substr(0, 60), ReadWhole(kDrawing).substr(0, 60));
     EXPECT_NE(toStdout.err.find("wrote standard output"), std::string::npos) << toStdout.err;
 
     // /dev/stdout is the descriptor, whatever it leads to (here the file capturing it).
@@ -93,6 +94,26 @@ TEST(SafeOutputs, DialogPictureIsCheckedAndWrittenTheSameWay) {
     ASSERT_EQ(toStdout.status, 0) << toStdout.err;
     EXPECT_EQ(toStdout.out.substr(1, 3), "PNG");
     EXPECT_NE(toStdout.err.find("dialog closed with item"), std::string::npos) << toStdout.err;
+}
+
+TEST(SafeOutputs, ValidateReportsAreCheckedBeforeAnyCheckRuns) {
+    ScratchFolder scratch;
+    const std::string moduleBefore = ReadWhole(kModule);
+    const std::pair<std::vector<std::string>, const char *> cases[] = {
+        {{"--json", kModule}, "the JSON report would overwrite the module"},
+        {{"--json", scratch / "v.json", "--junit", scratch / "./v.json"}, "the JUnit report would go to the same file as the JSON report"},
+        {{"--junit", scratch / "nodir/v.xml"}, "nodir/v.xml: the folder"},
+    };
+    for (const auto &[options, expect] : cases) {
+        std::vector<std::string> args = {"validate", kModule, "--only", "start_stop"};
+        args.insert(args.end(), options.begin(), options.end());
+        const ChildRun run = RunVxhost(args, scratch.path() / "run");
+        EXPECT_EQ(run.status, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(expect), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << "no check may run";
+        EXPECT_FALSE(fs::exists(scratch / "v.json"));
+    }
+    EXPECT_EQ(ReadWhole(kModule), moduleBefore);
 }
 
 // A drawing big enough that writing its outputs takes a while.

@@ -104,14 +104,43 @@ TEST_F(Startup, RegistersTheNameTheNotifierTheEffectAndItsMenu) {
     EXPECT_TRUE(records.alerts.empty());
 }
 
-TEST_F(Startup, WithRuntimeFlagNoRegistersTheEffectWithoutMenuItems) {
-    records.runtimeFlag = false;
-    ASSERT_EQ(session.Startup(), 0);
+// A "no" from RuntimeFlag and a RuntimeFlag that failed look alike to the module (a failed
+// one answers no), so the menu items are offered either way: a user always finds the effect
+// in a menu. Only a host that shows the items lets a refused item end the start.
+struct RuntimeFlagCase {
+    const char *name;
+    bool flag;
+    bool flagFails;
+    bool itemRefused;
+    VxErr startup;
+    size_t items;
+};
+
+void PrintTo(const RuntimeFlagCase &c, std::ostream *os) { *os << c.name; }
+
+class StartupRuntimeFlag : public ModuleSessionTest, public testing::WithParamInterface<RuntimeFlagCase> {};
+
+TEST_P(StartupRuntimeFlag, OffersTheMenuItemsWhateverTheAnswer) {
+    const RuntimeFlagCase &c = GetParam();
+    records.runtimeFlag = c.flag;
+    if (c.flagFails) host.faults().AddRule({kVxRuntimeSuite, "RuntimeFlag", FaultRule::Mode::Always, 1, kRefused});
+    if (c.itemRefused)
+        host.faults().AddRule({kVxLiveEffectSuite, "AddEffectMenuItem", FaultRule::Mode::Nth, 2, kRefused});
+    ASSERT_EQ(session.Startup(), c.startup);
+    if (c.startup != 0) return;
     EXPECT_NE(records.EffectNamed("Norvale Formix"), 0u);
-    EXPECT_TRUE(records.menuItemOrder.empty());
-    EXPECT_EQ(records.menuGroups.Live(), 0u);
-    EXPECT_EQ(host.journal().Count(kVxMenuSuite, ""), 0u);
+    EXPECT_EQ(records.menuItemOrder.size(), c.items);
+    EXPECT_EQ(records.menuGroups.Live(), 1u);
+    EXPECT_EQ(host.journal().Count(kVxRuntimeSuite, "RuntimeFlag"), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupRuntimeFlag,
+    testing::Values(RuntimeFlagCase{"Yes", true, false, false, 0, 3}, RuntimeFlagCase{"No", false, false, false, 0, 3},
+                    RuntimeFlagCase{"Failed", true, true, false, 0, 3},
+                    RuntimeFlagCase{"NoWithARefusedItem", false, false, true, 0, 1},
+                    RuntimeFlagCase{"YesWithARefusedItem", true, false, true, kRefused, 0}),
+    [](const testing::TestParamInfo<RuntimeFlagCase> &info) { return std::string(info.param.name); });
 
 // Refusing the suite at one position of the module's tables.
 class SuiteRefused : public ModuleSessionTest, public testing::WithParamInterface<size_t> {};

@@ -181,7 +181,8 @@ TEST_F(Convert, SelectionLeavesOtherObjectsAsTheyWere) {
     ASSERT_EQ(report["objects"].size(), 1u);
     EXPECT_EQ(report["objects"][0]["id"], "roof");
     std::string svg = ReadText(Path("out.svg"));
-    EXPECT_NE(svg.find("<path id=\"wall\""), std::string::npos);
+    EXPECT_NE(svg.find("<rect id=\"wall\" width=\"120\" height=\"90\" fill=\"#f5e6c8\"/>"), std::string::npos)
+        << "untouched elements stay as written";
     EXPECT_NE(svg.find("<g id=\"roof\" formix:effect="), std::string::npos);
 }
 
@@ -299,8 +300,8 @@ const char *kStoredShape3 = R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:fo
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ConvertFailures,
     ::testing::Values(
-        FailureCase{"bad_input", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<rect width=\"x\"/></svg>", {}, 1,
-                    "in.svg:2: <rect> attribute width=\"x\""},
+        FailureCase{"bad_input", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<rect width=\"2\">\n</svg>", {}, 1,
+                    "in.svg:3: the XML is malformed"},
         FailureCase{"unknown_select", "", {"house", "castle"}, 1, "no object has the id \"castle\""},
         FailureCase{"canvas_too_large_for_png_writes_nothing",
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90000\" height=\"10\"><rect width=\"5\" height=\"5\"/></svg>",

@@ -30,6 +30,8 @@ struct RefusedValue {
     const char *says;
 };
 
+// The element with such a value is kept as written (opaque art), with a
+// problem naming it; its numbers never enter the model.
 TEST(OutOfRangeSvg, EveryValueBeyondAFloatIsRefusedNamingLineElementAndAttribute) {
     const RefusedValue cases[] = {
         {"a width", R"(<rect id="r" width="1e39" height="5"/>)", "<rect id=\"r\">", "width", "32-bit float"},
@@ -62,17 +64,22 @@ TEST(OutOfRangeSvg, EveryValueBeyondAFloatIsRefusedNamingLineElementAndAttribute
     for (const RefusedValue &c : cases) {
         SCOPED_TRACE(c.what);
         Imported imported;
-        try {
-            ImportInto(imported, Svg(c.element, "xmlns:formix=\"urn:formix:vxhost:2\" width=\"200\" height=\"200\""),
-                       "in.svg");
+        ImportInto(imported, Svg(c.element, "xmlns:formix=\"urn:formix:vxhost:2\" width=\"200\" height=\"200\""),
+                   "in.svg");
+        const SvgProblem *problem = nullptr;
+        for (const KeptElement &kept : imported.svg.kept)
+            if (kept.problem) problem = &*kept.problem;
+        if (!problem) {
             ADD_FAILURE() << "imported " << c.element;
-        } catch (const SvgError &e) {
-            EXPECT_EQ(e.problem().file, "in.svg");
-            EXPECT_EQ(e.problem().line, 2);
-            EXPECT_EQ(e.problem().element, c.described);
-            EXPECT_EQ(e.problem().attribute, c.attribute);
-            EXPECT_NE(e.problem().message.find(c.says), std::string::npos) << e.what();
+            continue;
         }
+        for (VxArtRef art : imported.svg.topLevel)
+            EXPECT_EQ(imported.document.FindArt(art)->type, ArtType::Opaque) << "the element is kept as written";
+        EXPECT_EQ(problem->file, "in.svg");
+        EXPECT_EQ(problem->line, 2);
+        EXPECT_EQ(problem->element, c.described);
+        EXPECT_EQ(problem->attribute, c.attribute);
+        EXPECT_NE(problem->message.find(c.says), std::string::npos) << problem->Text();
     }
 }
 

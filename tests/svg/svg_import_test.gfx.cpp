@@ -166,12 +166,15 @@ TEST(ImportStructure, UnmodelledElementsAreKeptWithTheirLine) {
     EXPECT_EQ(imported.Bounds("i").bottom, -4);
 }
 
-TEST(ImportStructure, AStyleSheetIsKeptAndSaysItsRulesAreNotApplied) {
+TEST(ImportStructure, AStyleSheetIsKeptAndItsRulesApplied) {
     Imported imported;
-    ImportInto(imported, Svg("<style>.a { fill: red }</style>\n<rect class=\"a\" width=\"1\" height=\"1\"/>"));
+    ImportInto(imported, Svg("<style>.a { fill: red }</style>\n<rect id=\"r\" class=\"a\" width=\"1\" height=\"1\"/>"));
     ASSERT_EQ(imported.svg.kept.size(), 1u);
     EXPECT_EQ(imported.svg.kept[0].element, "<style>");
-    EXPECT_NE(imported.svg.kept[0].reason.find("CSS rules are not applied"), std::string::npos);
+    const ArtStyle *style = imported.document.FindStyle(imported.Named("r").style);
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->paint.fill.c[0], 1.0f);
+    EXPECT_EQ(style->paint.fill.c[1], 0.0f);
 }
 
 TEST(ImportStructure, KeptElementCarriesTheTransformAndInheritedPaintItLost) {
@@ -182,14 +185,19 @@ TEST(ImportStructure, KeptElementCarriesTheTransformAndInheritedPaintItLost) {
     EXPECT_NE(payload.find("fill=\"red\""), std::string::npos) << payload;
 }
 
-TEST(ImportStructure, PaintServerAndFilterKeepTheElementWithItsBounds) {
+TEST(ImportStructure, PaintServerAndFilterAreModelledAndCarriedAsWritten) {
     Imported imported;
-    ImportInto(imported, Svg(R"~(<rect id="a" width="10" height="5" fill="url(#grad)"/><rect id="b" width="4" height="4" filter="url(#f)"/>)~"));
-    EXPECT_EQ(imported.Named("a").type, ArtType::Opaque);
+    ImportInto(imported, Svg(R"~(<rect id="a" width="10" height="5" fill="url(#grad) blue"/><rect id="b" width="4" height="4" filter="url(#f)"/>)~"));
+    EXPECT_EQ(imported.Named("a").type, ArtType::Path);
     EXPECT_EQ(imported.Bounds("a").right, 10);
-    EXPECT_EQ(imported.Named("b").type, ArtType::Opaque);
+    EXPECT_EQ(imported.Named("b").type, ArtType::Path);
     EXPECT_EQ(imported.Bounds("b").bottom, -4);
-    EXPECT_EQ(imported.svg.kept.size(), 2u);
+    EXPECT_TRUE(imported.svg.kept.empty());
+    const auto &frames = imported.svg.source->paintFrames;
+    ASSERT_TRUE(frames.count(imported.Named("a").style));
+    EXPECT_EQ(frames.at(imported.Named("a").style).extras.at("fill"), "url(#grad) blue");
+    EXPECT_EQ(imported.document.FindStyle(imported.Named("a").style)->paint.fill.c[2], 1.0f) << "the fallback is drawn";
+    EXPECT_EQ(frames.at(imported.Named("b").style).extras.at("filter"), "url(#f)");
 }
 
 TEST(ImportStructure, GroupWithAFilterIsKeptWholeWithTheExtentOfItsShapes) {
@@ -292,7 +300,8 @@ void PrintTo(const ErrorCase &c, std::ostream *out) { *out << c.label; }
 
 class ImportErrors : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(ImportErrors, NameFileLineElementAttributeAndValue) {
+// Only XML that cannot be read, a root that is not <svg>, or nesting past the limit refuse the file.
+TEST_P(ImportErrors, NameFileLineAndWhy) {
     const ErrorCase &c = GetParam();
     Document document;
     try {
@@ -303,21 +312,61 @@ TEST_P(ImportErrors, NameFileLineElementAttributeAndValue) {
     }
 }
 
+std::string Nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<g>\n";
+    for (int i = 0; i < depth; ++i) text += "</g>";
+    return Svg(text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ImportErrors,
     ::testing::Values(
         ErrorCase{"malformed XML", "<svg>\n<rect>\n</svg>", {"bad.svg:3:", "malformed"}},
         ErrorCase{"not svg", "<html/>", {"bad.svg:1:", "<html>", "not <svg>"}},
-        ErrorCase{"negative width", Svg(R"~(<rect id="r1" width="-4" height="2"/>)~"), {"bad.svg:2:", "<rect id=\"r1\">", "width=\"-4\"", "negative"}},
-        ErrorCase{"bad number", Svg("\n<circle r=\"1O\"/>"), {"bad.svg:3:", "<circle>", "r=\"1O\""}},
-        ErrorCase{"percent length", Svg(R"~(<rect width="50%" height="2"/>)~"), {"width=\"50%\"", "%"}},
-        ErrorCase{"bad path data", Svg(R"~(<path id="p" d="M 0 0 L 10"/>)~"), {"<path id=\"p\">", "d=\"M 0 0 L 10\"", "path data"}},
-        ErrorCase{"bad transform", Svg(R"~(<g transform="rotate(1,2)"/>)~"), {"transform=\"rotate(1,2)\"", "rotate() takes 1 or 3 numbers, not 2"}},
-        ErrorCase{"unknown transform", Svg(R"~(<g transform="spin(3)"/>)~"), {"spin"}},
-        ErrorCase{"bad colour", Svg(R"~(<rect width="1" height="1" fill="#12"/>)~"), {"fill=\"#12\"", "3 or 6 digits"}},
-        ErrorCase{"bad colour in style", Svg(R"~(<rect width="1" height="1" style="stroke: blurple"/>)~"), {"style=\"stroke: blurple\"", "stroke: blurple"}},
-        ErrorCase{"odd points", Svg(R"~(<polygon points="0 0 1"/>)~"), {"points=\"0 0 1\"", "odd"}},
-        ErrorCase{"bad viewBox", Svg("", R"~(viewBox="0 0 10")~"), {"viewBox=\"0 0 10\"", "four numbers"}}),
+        ErrorCase{"nested too deep", Nested(7000), {"bad.svg:257:", "nested 257 elements deep", "limit of 256"}}),
+    [](const auto &info) {
+        std::string name = info.param.label;
+        for (char &ch : name)
+            if (!std::isalnum((unsigned char)ch)) ch = '_';
+        return name;
+    });
+
+TEST(ImportErrors, NestingUpToTheLimitIsRead) {
+    Document document;
+    EXPECT_NO_THROW(ImportSvgText(Nested(255), "deep.svg", document));
+}
+
+// One bad value makes that element opaque art, kept as written, with a
+// warning naming file, line, element, attribute and value; the rest is read.
+class ImportBadValues : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ImportBadValues, KeepTheElementWithAWarning) {
+    const ErrorCase &c = GetParam();
+    Imported imported;
+    ImportInto(imported, c.text + "", "bad.svg");
+    std::string problems;
+    for (const KeptElement &kept : imported.svg.kept)
+        if (kept.problem) problems += kept.problem->Text() + "\n";
+    for (const std::string &warning : imported.svg.warnings) problems += warning + "\n";
+    for (const std::string &m : c.mentions) EXPECT_NE(problems.find(m), std::string::npos) << c.label << ": " << problems;
+    EXPECT_TRUE(imported.svg.byName.count("ok")) << c.label << ": the good element is read";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ImportBadValues,
+    ::testing::Values(
+        ErrorCase{"negative width", Svg(R"~(<rect id="r1" width="-4" height="2"/><rect id="ok" width="1" height="1"/>)~"), {"bad.svg:2:", "<rect id=\"r1\">", "width=\"-4\"", "negative"}},
+        ErrorCase{"bad number", Svg("\n<circle r=\"1O\"/><rect id=\"ok\" width=\"1\" height=\"1\"/>"), {"bad.svg:3:", "<circle>", "r=\"1O\""}},
+        ErrorCase{"unknown unit", Svg(R"~(<rect width="5qu" height="2"/><rect id="ok" width="1" height="1"/>)~"), {"width=\"5qu\"", "unknown unit"}},
+        ErrorCase{"bad path data", Svg(R"~(<path id="ok" d="M 0 0 L 10"/>)~"), {"<path id=\"ok\">", "d=\"M 0 0 L 10\"", "drawn up to the error"}},
+        ErrorCase{"bad transform", Svg(R"~(<g transform="rotate(1,2)"/><rect id="ok" width="1" height="1"/>)~"), {"transform=\"rotate(1,2)\"", "rotate() takes 1 or 3 numbers, not 2"}},
+        ErrorCase{"unknown transform", Svg(R"~(<g transform="spin(3)"/><rect id="ok" width="1" height="1"/>)~"), {"spin"}},
+        ErrorCase{"bad colour", Svg(R"~(<rect width="1" height="1" fill="#12"/><rect id="ok" width="1" height="1"/>)~"), {"fill=\"#12\"", "3 or 6 digits"}},
+        ErrorCase{"bad colour in style", Svg(R"~(<rect width="1" height="1" style="stroke: blurple"/><rect id="ok" width="1" height="1"/>)~"), {"style=\"stroke: blurple\"", "stroke: blurple"}},
+        ErrorCase{"important in an attribute", Svg(R"~(<rect width="1" height="1" fill="red !important"/><rect id="ok" width="1" height="1"/>)~"), {"fill=\"red !important\""}},
+        ErrorCase{"odd points", Svg(R"~(<polygon id="ok" points="0 0 1 0 1 1 5"/>)~"), {"points=\"0 0 1 0 1 1 5\"", "odd"}},
+        ErrorCase{"bad viewBox", Svg(R"~(<rect id="ok" width="1" height="1"/>)~", R"~(viewBox="0 0 10")~"), {"viewBox=\"0 0 10\"", "four numbers", "ignored"}}),
     [](const auto &info) {
         std::string name = info.param.label;
         for (char &ch : name)

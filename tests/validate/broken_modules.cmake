@@ -15,7 +15,9 @@ set(VALIDATE_BROKEN_MODULES
   "CRASH_AFTER_RELOAD|lifecycle|crashed: SIGSEGV"
   "SECOND_EXPORT|binary|exports \"FormixDebugLevel\" besides its entry point"
   "HANG_UNDER_PERSISTENT_FAULT|fault_sweep|hung: no answer in 5 s"
-  "DOUBLE_FREE|start_stop|misused the host")
+  "DOUBLE_FREE|start_stop|misused the host"
+  "CANCEL_KEEPS_EDITS|edit_parameters|Cancel answered 0"
+  "CRASH_ON_NULL_ANSWER|fault_sweep|crashed: SIGSEGV during case [0-9]+ Basic Suite.AcquireHostSuite")
 
 foreach(row ${VALIDATE_BROKEN_MODULES})
   string(REPLACE "|" ";" fields "${row}")

@@ -34,7 +34,6 @@ Examples:
     vxcli::AddInputOptions(*c, *texts);
     c->callback([options, texts] {
         vxcli::FinishParameterOptions(*options, *texts);
-        options->trace = options->trace || vxcli::Global().trace;
         int status = vx::RunConvert(*options, std::cout, std::cerr);
         if (status != 0) throw CLI::RuntimeError(status);
     });

@@ -41,4 +41,14 @@ void AddFaultOption(CLI::App &command);
 // The rules of every --fault given, in their order.
 std::vector<vx::FaultRule> FaultRules();
 
+// The options every command that runs the module shares, declared in one place: a new
+// common option is added here and passed on in TakeCommonOptions.
+inline void AddCommonOptions(CLI::App &command) { AddFaultOption(command); }
+// What the common options (and the global --trace) say, into a command's options.
+template <class Options>
+void TakeCommonOptions(Options &options) {
+    options.trace = options.trace || Global().trace;
+    options.faults = FaultRules();
+}
+
 }  // namespace vxcli

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/shape_words.h"
 #include "cli_options.h"
 #include "core/float_range.h"
 #include "core/input_file.h"
@@ -46,9 +47,9 @@ const CLI::Validator FitsFloat(
     "");
 
 void AddParameterOptions(CLI::App &c, vx::ConvertOptions &o, ParameterTexts &t) {
-    c.add_option("--shape", t.shape, "Outline to build: rectangle, rounded or ellipse (stored as \"Shape\" 0, 1, 2; "
+    c.add_option("--shape", t.shape, "Outline to build: " + vx::ListedShapeWords() + " (stored as \"Shape\" 0, 1, 2; "
                                      "default rectangle for objects that carry no effect yet)")
-        ->check(CLI::IsMember({"rectangle", "rounded", "ellipse"}));
+        ->check(CLI::IsMember(vx::ShapeWordList(false)));
     c.add_option("--absolute", t.absolute,
                  std::string("Absolute size W,H: \"AbsWidth\", \"AbsHeight\" and \"Absolute\" 1") + kLengthHelp)
         ->type_name("W,H");
@@ -81,14 +82,14 @@ void AddInputOptions(CLI::App &c, ParameterTexts &t) {
                      vx::SizeText(vx::kDefaultInputLimit) + ", so that a device such as /dev/zero or a runaway "
                      "stream is refused instead of filling the memory")
         ->type_name("SIZE");
-    AddFaultOption(c);
+    AddCommonOptions(c);
 }
 
 void FinishParameterOptions(vx::ConvertOptions &o, const ParameterTexts &t) {
     if (!t.inputLimit.empty() && !vx::ParseSize(t.inputLimit, &o.inputLimit))
         throw CLI::ValidationError("--input-limit", "\"" + t.inputLimit + "\" is not a size (write 1048576, 64K, 512M or 2G)");
-    o.faults = FaultRules();
-    if (!t.shape.empty()) o.shape = t.shape == "rectangle" ? 0 : t.shape == "rounded" ? 1 : 2;
+    TakeCommonOptions(o);
+    if (!t.shape.empty()) o.shape = vx::FindShapeWord(t.shape)->shape;
     if (!t.absolute.empty()) o.absolute = Pair("--absolute", t.absolute);
     if (!t.relative.empty()) o.relative = Pair("--relative", t.relative);
     if (!t.radius.empty()) o.radius = Length("--radius", t.radius);

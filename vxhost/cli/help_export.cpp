@@ -137,15 +137,15 @@ std::string ZshText(const std::string &text) {
     return out;
 }
 
-std::string ZshSpecs(const CLI::App &command, const char *indent) {
-    std::string specs;
+std::string ZshArguments(const CLI::App &command, const char *indent) {
+    std::string arguments;
     for (const OptionForm &form : OptionsOf(command)) {
         const std::string action =
             !form.takesValue ? "" : form.choices.empty() ? ":value:_files" : ":value:(" + Join(form.choices, " ") + ")";
         for (const std::string &name : form.names)
-            specs += std::string(" \\\n") + indent + "'" + name + "[" + ZshText(form.description) + "]" + action + "'";
+            arguments += std::string(" \\\n") + indent + "'" + name + "[" + ZshText(form.description) + "]" + action + "'";
     }
-    return specs;
+    return arguments;
 }
 
 void WriteZshCompletion(const std::string &path, const CLI::App &app) {
@@ -154,13 +154,13 @@ void WriteZshCompletion(const std::string &path, const CLI::App &app) {
         << "_vxhost() {\n    local curcontext=$curcontext state line\n    local -a commands\n    commands=(\n";
     for (const CLI::App *command : Commands(app))
         out << "        '" << command->get_name() << ":" << ZshText(command->get_description()) << "'\n";
-    out << "    )\n    _arguments -C" << ZshSpecs(app, "        ") << " \\\n"
+    out << "    )\n    _arguments -C" << ZshArguments(app, "        ") << " \\\n"
         << "        '1:command:->command' \\\n        '*::argument:->argument'\n"
         << "    case $state in\n"
         << "    command) _describe -t commands 'vxhost command' commands ;;\n"
         << "    argument)\n        case $words[1] in\n";
     for (const CLI::App *command : Commands(app))
-        out << "        " << command->get_name() << ")\n            _arguments -s" << ZshSpecs(*command, "                ")
+        out << "        " << command->get_name() << ")\n            _arguments -s" << ZshArguments(*command, "                ")
             << " \\\n                '*:file:_files' ;;\n";
     out << "        esac ;;\n    esac\n}\n_vxhost \"$@\"\n";
 }

@@ -1,11 +1,14 @@
-// vxhost: the development host for Vellix modules. Each command lives in its
-// own file and adds itself to the application here.
+// vxhost: the development host for Vellix modules. Each command's options are
+// read in its own file of cli/ and its work is done in app/; a new command is
+// one file here and one line in kCommands.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
 #include "cli_options.h"
 #include "help_export.h"
+
+#include "loader/property_list.h"
 
 void AddInfoCommand(CLI::App &app);
 void AddRunCommand(CLI::App &app);
@@ -24,6 +27,14 @@ GlobalOptions &Global() {
 }  // namespace vxcli
 
 namespace {
+
+// Every command, in the order --help lists them.
+void (*const kCommands[])(CLI::App &) = {
+    AddInfoCommand, AddRunCommand, AddDialogCommand, AddValidateCommand,
+#ifdef VXHOST_HAVE_GRAPHICS
+    AddConvertCommand, AddBlendCommand,
+#endif
+};
 
 const char *kDescription =
     "vxhost - a development host for Vellix modules.\n"
@@ -57,6 +68,13 @@ const char *kFooter =
     "  scripted dialog manager work as on Linux.\n";
 #endif
 
+// A command line that does not read, in the commands' error format.
+void ReportUsageError(const CLI::App &app, const CLI::ParseError &e) {
+    std::string command = "vxhost";
+    for (const CLI::App *sub : app.get_subcommands()) command += " " + sub->get_name();
+    std::cerr << command << ": " << e.what() << "\n(" << command << " --help explains every option)\n";
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -67,14 +85,11 @@ int main(int argc, char **argv) {
     app.allow_windows_style_options(false);
     app.add_flag("--trace", vxcli::Global().trace, "print every host call (suite, operation, arguments, result) as it happens");
 
-    AddInfoCommand(app);
-    AddRunCommand(app);
-    AddDialogCommand(app);
-    AddValidateCommand(app);
-#ifdef VXHOST_HAVE_GRAPHICS
-    AddConvertCommand(app);
-    AddBlendCommand(app);
-#endif
+    app.set_version_flag("--version",
+                         std::string("vxhost ") + VXHOST_VERSION + "\nmodule interface version " +
+                             std::to_string(vx::kHostInterfaceVersion) + " (the 'ivrs' a module's property list must give)",
+                         "print vxhost's version and the module interface version it serves, and exit");
+    for (auto add : kCommands) add(app);
 
     // Hidden: the build writes the man pages and completions from this tree.
     std::string docsFolder;
@@ -87,8 +102,12 @@ int main(int argc, char **argv) {
     // A command ends with a nonzero status by throwing CLI::RuntimeError(status).
     try {
         app.parse(argc, argv);
+    } catch (const CLI::RuntimeError &e) {
+        return e.get_exit_code();
     } catch (const CLI::ParseError &e) {
-        return app.exit(e);
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+        ReportUsageError(app, e);
+        return e.get_exit_code();
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "cli_options.h"
-#include "scenario/scenario_runner.h"
+#include "app/run_command.h"
 #include "scenario/scenario_step.h"
 
 namespace {
@@ -37,13 +37,11 @@ void AddRunCommand(CLI::App &app) {
     cmd->add_option("scenario", run->scenarioPath, "the scenario file")->required()->check(CLI::ExistingFile);
     cmd->add_option("--module,-m", run->modulePath, "the module to load (instead of the file's \"module\")")
         ->transform(vxcli::ModuleFile());
-    vxcli::AddFaultOption(*cmd);
+    vxcli::AddCommonOptions(*cmd);
     cmd->footer(StepList());
     cmd->callback([run] {
-        run->out = &std::cout;
-        run->trace = vxcli::Global().trace;
-        run->faults = vxcli::FaultRules();
-        const vx::ScenarioExit result = vx::RunScenario(*run);
-        if (result != vx::kScenarioPassed) throw CLI::RuntimeError(int(result));
+        vxcli::TakeCommonOptions(*run);
+        const int result = vx::RunScenarioCommand(*run, std::cout, std::cerr);
+        if (result != vx::kScenarioPassed) throw CLI::RuntimeError(result);
     });
 }

@@ -86,6 +86,22 @@ extern "C" VxErr VXAPI BrokenEntry(const char *caller, const char *selector, voi
         }
     }
     return ModuleMain(caller, selector, message);
+#elif defined(BROKEN_CANCEL_KEEPS_EDITS)
+    // Closing the dialog is taken as done, whichever button closed it.
+    const VxErr code = ModuleMain(caller, selector, message);
+    if (Is(caller, kVxCallerLiveEffect) && Is(selector, kVxSelectorEditParameters) && code == VX_FOURCC('S', 'T', 'O', 'P'))
+        return 0;
+    return code;
+#elif defined(BROKEN_CRASH_ON_NULL_ANSWER)
+    // Looks at the input's type through a suite whose acquisition it never checks.
+    if (goLive && Basic(message)) {
+        const VxArtSuite *art = nullptr;
+        Basic(message)->AcquireHostSuite(kVxArtSuite, kVxArtSuiteVersion, reinterpret_cast<const void **>(&art));
+        int16_t type = 0;
+        art->GetArtType(reinterpret_cast<VxGoLiveMessage *>(message)->art, &type);
+        Basic(message)->ReleaseHostSuite(kVxArtSuite, kVxArtSuiteVersion);
+    }
+    return ModuleMain(caller, selector, message);
 #else
     return ModuleMain(caller, selector, message);
 #endif

@@ -1,5 +1,7 @@
 #include "app/convert_job.h"
 
+#include "app/command_host.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +27,8 @@
 #include "svg/svg_error.h"
 #include "svg/svg_export.h"
 #include "svg/svg_import.h"
+#include "svg/svg_splice.h"
+#include "svg/svg_text.h"
 
 namespace vx {
 
@@ -39,33 +43,21 @@ struct Target {
 class ConvertRun {
 public:
     ConvertRun(const ConvertOptions &o, std::ostream &out, std::ostream &err)
-        : o_(o), out_(out), err_(err), session_(host_) {
-        OfferAllSuites(host_);
-    }
+        : o_(o), out_(out), err_(err), app_(Setup(o), err), host_(app_.host), session_(app_.session) {}
 
     int Run() {
         // Every output is checked against the others and the inputs before any work is done.
         std::string problem;
         if (!CheckOutputs(&problem)) return Fail(problem);
-        if (o_.trace) host_.journal().SetEcho(&err_);
-        for (const FaultRule &rule : o_.faults) host_.faults().AddRule(rule);
         std::string error;
-        if (!o_.viaDialog.empty()) {
-            if (!dialog::LoadUserScript(o_.viaDialog, &script_, &error)) return Fail(error);
-            UsePreferencesFile(host_, o_.prefs);
-        }
-        if (!session_.Open(o_.module, &error)) return Fail(error);
-        VxErr code = session_.Startup();
-        if (code != 0) return Fail(o_.module + ": the module's Startup answered " + CodeText(code));
-        started_ = true;
+        if (!o_.viaDialog.empty() && !dialog::LoadUserScript(o_.viaDialog, &script_, &error)) return Fail(error);
+        if (!app_.OpenAndStart(o_.module)) return 1;
         int status = Convert();
         VxErr down = session_.Shutdown();
         if (down != 0 && status == 0) {
-            err_ << "vxhost: " << o_.module << ": Shutdown answered " << CodeText(down) << "\n";
+            app_.Warn(o_.module + ": Shutdown answered " + CodeText(down));
             status = 2;
         }
-        if (!o_.faults.empty())
-            for (const std::string &line : UnfiredFaults(host_.faults())) err_ << "vxhost: note: " << line << "\n";
         return status;
     }
 
@@ -86,10 +78,18 @@ private:
 
     std::string InputName() const { return o_.input == "-" ? kStandardInputName : o_.input; }
 
-    int Fail(const std::string &message) {
-        err_ << "vxhost: " << message << "\n";
-        return 1;
+    static CommandSetup Setup(const ConvertOptions &o) {
+        CommandSetup setup;
+        setup.command = o.blendFrom.empty() ? "convert" : "blend";
+        setup.trace = o.trace;
+        setup.faults = o.faults;
+        if (!o.viaDialog.empty()) setup.preferences = o.prefs;
+        return setup;
     }
+
+    int Fail(const std::string &message) { return app_.Fail(message); }
+    // The start of a message line, for messages written in parts.
+    std::ostream &Say() { return err_ << CommandMessage(app_.command(), ""); }
 
     const LiveEffectRecord *FindEffect(VxLiveEffectRef *ref) {
         const LiveEffectRecord *found = nullptr;
@@ -149,7 +149,7 @@ private:
             auto s = stored.find(art);
             target.stored = s == stored.end() ? nullptr : s->second;
             if (everything && drawn && holdsInstance.count(art)) {
-                err_ << "vxhost: \"" << object->name << "\" is left as it is: it holds \""
+                Say() << "\"" << object->name << "\" is left as it is: it holds \""
                      << doc.FindArt(holdsInstance.at(art))->name << "\", which carries the effect\n";
                 drawn = false;
             }
@@ -201,7 +201,7 @@ private:
     // otherwise keep millions of entries (--trace has printed them already).
     void CheckJournal(const LiveEffectInstance &instance) {
         for (const JournalEntry &entry : host_.journal().Problems())
-            err_ << "vxhost: " << instance.name << ": the module misused the host: " << FormatEntry(entry) << ": "
+            Say() << instance.name << ": the module misused the host: " << FormatEntry(entry) << ": "
                  << entry.problem << "\n";
         host_.journal().Clear();
     }
@@ -225,8 +225,13 @@ private:
         } catch (const SvgError &e) {
             return Fail(e.what());
         }
-        for (const KeptElement &kept : svg.kept)
-            err_ << InputName() << ":" << kept.line << ": " << kept.element << " kept unchanged (" << kept.reason << ")\n";
+        for (const KeptElement &kept : svg.kept) {
+            if (kept.problem)
+                Say() << "warning: " << kept.problem->Text() << "; the element is kept unchanged\n";
+            else
+                err_ << InputName() << ":" << kept.line << ": " << kept.element << " kept unchanged (" << kept.reason << ")\n";
+        }
+        for (const std::string &warning : svg.warnings) Say() << "warning: " << warning << "\n";
         for (const ImportedInstance &instance : svg.instances)
             if (instance.effectName != effectName)
                 return Fail(InputName() + ":" + std::to_string(instance.line) + ": the object \"" +
@@ -269,7 +274,7 @@ private:
             VxErr code = instances.Blend(session_, idOfArt.at(svg.byName.at(o_.blendFrom)),
                                          idOfArt.at(svg.byName.at(o_.blendTo)), o_.blendSteps, &made);
             if (code != 0 && made.empty()) {
-                for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
+                for (const std::string &report : instances.Reports()) Say() << report << "\n";
                 return Fail("the blend failed: " + CodeText(code));
             }
         }
@@ -313,7 +318,7 @@ private:
                 return false;
             }
             if (code != 0) {
-                err_ << "vxhost: " << instance->name << ": Edit Parameters answered " << CodeText(code)
+                Say() << instance->name << ": Edit Parameters answered " << CodeText(code)
                      << (code == kVxErrUserCancelled ? " (the dialog was cancelled)" : "")
                      << "; its parameters are unchanged\n";
                 notEdited_.insert(ids[i]);
@@ -326,19 +331,19 @@ private:
         Document &doc = host_.Get<Document>();
         DictionaryStore &store = host_.Get<DictionaryStore>();
         LiveEffectInstances &instances = host_.Get<LiveEffectInstances>();
-        InstanceLookup lookup = [&](uint32_t id) -> std::optional<ExportedInstance> {
-            const LiveEffectInstance *instance = instances.Find(id);
-            if (!instance) return std::nullopt;
-            return ExportedInstance{effectName, instance->parameters, instance->instanceInfo, instance->source};
-        };
         // Everything is made before anything is written, so that a failure
-        // (an unwritable kept element, a canvas too large to draw) leaves no outputs.
+        // (an object with no place in the file, a canvas too large to draw) leaves no outputs.
+        std::vector<SplicedInstance> spliced;
+        for (const LiveEffectInstance *instance : instances.All())
+            spliced.push_back(SplicedInstance{effectName, instance->source, instance->display, instance->parameters,
+                                              instance->instanceInfo, o_.scale.has_value()});
         std::string text, report, error;
         try {
-            text = ExportSvg(doc, store, svg.canvas, lookup, SvgExportOptions{o_.flatten});
+            SpliceSvg(doc, store, svg, spliced, SpliceOptions{o_.flatten}, &text);
         } catch (const SvgError &e) {
             return Fail(o_.output + ": " + e.what());
         }
+        if (IsGzipPath(o_.output)) text = GzipCompress(text);
         if (!o_.json.empty()) report = ReportText(BuildReport(doc, store, instances));
         RenderResult picture;
         if (!o_.png.empty()) {
@@ -353,14 +358,20 @@ private:
         if (picture.surface) contents.push_back(png);
         if (!outputs_.Commit(contents, &error)) return Fail(error);
         if (picture.opaqueSkipped)
-            err_ << "vxhost: " << o_.png << ": " << picture.opaqueSkipped
+            Say() << o_.png << ": " << picture.opaqueSkipped
                  << " kept object(s) (text, images, ...) are not drawn in the PNG; the SVG has them\n";
         size_t failed = 0, all = 0;
         for (const LiveEffectInstance *instance : instances.All()) {
             ++all;
-            if (instance->lastCode != 0 || !instance->result || notEdited_.count(instance->id)) ++failed;
+            if (instance->lastCode != 0 || !instance->result || notEdited_.count(instance->id)) {
+                ++failed;
+            } else if (std::string drawn = UnpaintedDrawing(*instance); !drawn.empty()) {
+                Say() << instance->name << ": the outline is unpainted: the paint of " << drawn
+                     << " cannot be carried over to it\n";
+                ++failed;
+            }
         }
-        for (const std::string &report : instances.Reports()) err_ << "vxhost: " << report << "\n";
+        for (const std::string &report : instances.Reports()) Say() << report << "\n";
         // Standard output may be carrying an output itself; the summary then goes with the messages.
         std::ostream &summary = outputs_.WritesStandardOutput() ? err_ : out_;
         summary << (o_.blendFrom.empty() ? "converted " : "blended, ") << all - failed << " of " << all
@@ -370,12 +381,36 @@ private:
         return failed ? 2 : 0;
     }
 
+    // An object that vanished: the result paints nothing while its source
+    // drew something the model holds no paint for (text, an image, <use>).
+    // What the source held, or empty.
+    std::string UnpaintedDrawing(const LiveEffectInstance &instance) {
+        Document &doc = host_.Get<Document>();
+        bool painted = false;
+        doc.Walk(instance.result, [&](VxArtRef, const Art &art) {
+            const ArtStyle *style = doc.FindStyle(art.style);
+            if (art.type == ArtType::Path && style &&
+                ((style->paint.fillOn && style->paint.fill.kind != kVxColorNone) ||
+                 (style->paint.strokeOn && style->paint.stroke.kind != kVxColorNone)))
+                painted = true;
+        });
+        if (painted) return {};
+        std::string drawn;
+        doc.Walk(instance.source, [&](VxArtRef, const Art &art) {
+            if (drawn.empty() && art.type == ArtType::Opaque && art.opaqueBounds) {
+                size_t end = art.payload.find_first_of(" \t\r\n/>", 1);
+                drawn = art.payload.substr(0, end) + ">";
+            }
+        });
+        return drawn;
+    }
+
     const ConvertOptions &o_;
     std::ostream &out_;
     std::ostream &err_;
-    Host host_;
-    ModuleSession session_;
-    bool started_ = false;
+    CommandHost app_;
+    Host &host_;
+    ModuleSession &session_;
     dialog::UserScript script_;
     std::set<uint32_t> notEdited_;  // objects whose dialog did not end with OK
     OutputSet outputs_;

@@ -17,8 +17,11 @@
 // identity (device and inode, or the folder's identity and the name for a file
 // that does not exist yet), never by spelling.
 //
-// Linux only, where vxhost writes drawings and pictures. One OutputSet commits
-// at a time in a process (the signal handlers are the process's).
+// On Windows (output_set.win32.cpp) identity is the volume and file index,
+// devices such as NUL are written as they are, a read-only file is refused,
+// and Ctrl-C or Ctrl-Break while writing removes the temporary files (exit
+// 130 or 143). One OutputSet commits at a time in a process (the signal
+// handlers are the process's).
 #pragma once
 
 #include <cstddef>

@@ -14,6 +14,9 @@ struct SvgCanvas {
     bool hasViewBox = false;
     double viewBox[4] = {0, 0, 0, 0};  // x, y, width, height
     std::string preserveAspectRatio;   // empty: the default, xMidYMid meet
+    // Document points per root user unit: 1 px is 1 pt, and a root with a
+    // physical width or height and a viewBox maps its user units by that ratio.
+    double pointsPerUserUnit = 1;
 };
 
 }  // namespace vx

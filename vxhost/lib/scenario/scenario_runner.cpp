@@ -12,7 +12,7 @@
 #include "core/input_file.h"
 #include "loader/plugin_session.h"
 #include "scenario/scenario_step.h"
-#include "suites/suite_catalog.h"
+#include "suites/hosted_module.h"
 
 namespace vx {
 namespace {
@@ -69,17 +69,18 @@ bool ReadScenario(const std::string &path, nlohmann::json *root, std::string *er
 
 ScenarioExit RunScenario(const ScenarioRun &run) {
     std::ostream &out = run.out ? *run.out : std::cout;
+    std::ostream &errors = run.err ? *run.err : out;
     nlohmann::json root;
     std::string error;
     if (!ReadScenario(run.scenarioPath, &root, &error)) {
-        out << "error: " << error << "\n";
+        errors << run.errorPrefix << error << "\n";
         return kScenarioFileError;
     }
     std::string modulePath = run.modulePath;
     if (modulePath.empty()) {
         auto module = root.find("module");
         if (module == root.end() || !module->is_string()) {
-            out << "error: " << run.scenarioPath << ": no module: give --module PATH or a \"module\" field\n";
+            errors << run.errorPrefix << run.scenarioPath << ": no module: give --module PATH or a \"module\" field\n";
             return kScenarioFileError;
         }
         std::filesystem::path p(module->get<std::string>());
@@ -93,16 +94,15 @@ ScenarioExit RunScenario(const ScenarioRun &run) {
         out << ": " << root["description"].get<std::string>();
     out << "\n";
 
-    Host host;
-    if (run.trace) host.journal().SetEcho(&out);
-    OfferAllSuites(host);
-    for (const FaultRule &rule : run.faults) {
-        out << "fault: " << DescribeFault(rule) << "\n";
-        host.faults().AddRule(rule);
-    }
-    ModuleSession session(host);
+    for (const FaultRule &rule : run.faults) out << "fault: " << DescribeFault(rule) << "\n";
+    HostSetup setup;
+    setup.trace = run.trace ? &errors : nullptr;
+    setup.faults = run.faults;
+    HostedModule hosted(setup);
+    Host &host = hosted.host;
+    ModuleSession &session = hosted.session;
     if (!session.Open(modulePath, &error)) {
-        out << "error: " << error << "\n";
+        errors << run.errorPrefix << error << "\n";
         return kScenarioMismatch;
     }
     out << "module " << modulePath << " (" << ModuleFormatName(session.File().format) << ", plug-in \""
@@ -124,7 +124,8 @@ ScenarioExit RunScenario(const ScenarioRun &run) {
         try {
             outcome = AllSteps().Find(name)->handler(context);
         } catch (const ScenarioFileError &e) {
-            out << "\nerror: " << e.what() << "\n";
+            out << "\n";
+            errors << run.errorPrefix << e.what() << "\n";
             result = kScenarioFileError;
             break;
         }
@@ -141,8 +142,7 @@ ScenarioExit RunScenario(const ScenarioRun &run) {
     host.journal().SetEcho(nullptr);
     // A scenario that leaves the plug-in running is shut down like an application that quits.
     if (session.state() == ModuleSession::State::Running) session.Shutdown();
-    if (!run.faults.empty())
-        for (const std::string &line : UnfiredFaults(host.faults())) out << "note: " << line << "\n";
+    for (const std::string &line : hosted.UnfiredFaultNotes()) out << "note: " << line << "\n";
     if (result == kScenarioPassed)
         out << "passed: " << passed << " step" << (passed == 1 ? "" : "s") << "\n";
     else if (result == kScenarioMismatch)

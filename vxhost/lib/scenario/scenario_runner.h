@@ -18,7 +18,9 @@ namespace vx {
 struct ScenarioRun {
     std::string scenarioPath;
     std::string modulePath;  // overrides the file's "module" (which is relative to the file)
-    std::ostream *out = nullptr;
+    std::ostream *out = nullptr;   // the transcript: each step and its verdict; null: stdout
+    std::ostream *err = nullptr;   // errors (and the trace); null: into the transcript
+    std::string errorPrefix = "error: ";  // starts each error line
     bool trace = false;      // print every host call as it happens
     std::vector<FaultRule> faults;  // in force from the first step (a "clear_faults" step removes them)
 };

@@ -17,6 +17,7 @@
 #include "dialog/keyed_text.h"
 #include "host/kiva_basic_suite.h"
 #include "loader/module_resources.h"
+#include "suites/host_answers.h"
 #include "suites/host_strings.h"
 #include "suites/suite_catalog.h"
 
@@ -72,6 +73,11 @@ VxErr VXAPI GetIndexedString(VxStringSource source, int32_t listId, int32_t inde
     if (!text) {
         call.Note("no " + where);
         return call.Finish(kHostErrNoSuchString);
+    }
+    std::string shaped;
+    if (const HostAnswers *answers = host.Find<HostAnswers>(); answers && answers->indexedStrings != HostAnswers::Text::AsIs) {
+        shaped.assign(answers->indexedStrings == HostAnswers::Text::Empty ? 0 : size_t(size) - 1, 'W');
+        text = &shaped;
     }
     CopyBounded(*text, buffer, size);
     call.Note(Quoted(buffer));

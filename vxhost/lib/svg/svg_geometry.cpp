@@ -1,5 +1,8 @@
 #include "svg/svg_geometry.h"
 
+#include <cctype>
+#include <cstring>
+
 #include <cmath>
 #include <string>
 
@@ -188,6 +191,52 @@ std::vector<VxAnchor> OutlineAnchors(const CubicOutline &outline, const Geom::Af
     }
     for (VxAnchor &anchor : anchors) anchor.corner = IsCorner(anchor);
     return anchors;
+}
+
+namespace {
+
+bool ParsesAsPath(std::string_view data) {
+    try {
+        PathDataOutlines(data);
+        return true;
+    } catch (const SvgValueError &) {
+        return false;
+    }
+}
+
+bool IsPathCommand(char c) { return c != 'e' && c != 'E' && std::strchr("MmZzLlHhVvCcSsQqTtAa", c) && c; }
+
+}  // namespace
+
+std::vector<CubicOutline> PathDataOutlinesUpToError(std::string_view data, std::string *error) {
+    error->clear();
+    try {
+        return PathDataOutlines(data);
+    } catch (const SvgValueError &e) {
+        *error = e.what();
+    }
+    // Good prefixes end before a command letter; the longest is found by
+    // bisection, then extended over the complete argument groups of the
+    // command that holds the error.
+    std::vector<size_t> commands;
+    for (size_t i = 0; i < data.size(); ++i)
+        if (IsPathCommand(data[i])) commands.push_back(i);
+    if (commands.empty()) return {};
+    size_t good = 0, bad = commands.size();  // the prefix before commands[good] parses; the whole data does not
+    while (bad - good > 1) {
+        const size_t middle = (good + bad) / 2;
+        (ParsesAsPath(data.substr(0, commands[middle])) ? good : bad) = middle;
+    }
+    size_t cut = commands[good];
+    const size_t stop = good + 1 < commands.size() ? commands[good + 1] : data.size();
+    // Within that command, a prefix may end after any complete number.
+    auto numberChar = [](char c) { return std::isdigit((unsigned char)c) || c == '.'; };
+    for (size_t i = commands[good] + 2; i <= stop; ++i) {
+        const bool endsNumber = numberChar(data[i - 1]) && (i == data.size() || !numberChar(data[i]));
+        if (endsNumber && ParsesAsPath(data.substr(0, i))) cut = i;
+    }
+    if (cut == 0) return {};
+    return PathDataOutlines(data.substr(0, cut));
 }
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 // which is how a document anchor says "straight".
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct CubicOutline {
 // Path data ("M 0 0 L 10 0 A 5 5 0 0 1 ..."): every command, arcs as cubics
 // of at most a quarter turn each. Throws SvgValueError on malformed data.
 std::vector<CubicOutline> PathDataOutlines(std::string_view data);
+// The same, drawn up to the first error as the SVG 1.1 error rules say: the
+// outlines of the longest prefix that is good path data, and the error's
+// sentence in *error (empty when the data is good throughout).
+std::vector<CubicOutline> PathDataOutlinesUpToError(std::string_view data, std::string *error);
 // The basic shapes; the callers check their attributes first.
 CubicOutline RectOutline(double x, double y, double width, double height, double rx, double ry);
 CubicOutline EllipseOutline(double cx, double cy, double rx, double ry);

@@ -9,12 +9,14 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <2geom/transforms.h>
 #include <pugixml.hpp>
 
 #include "core/float_range.h"
 #include "core/input_file.h"
 #include "core/utf8.h"
 #include "document/path_bounds.h"
+#include "svg/css_style_sheet.h"
 #include "svg/svg_error.h"
 #include "svg/svg_geometry.h"
 #include "svg/svg_markup.h"
@@ -30,45 +32,68 @@ bool IsIdentity(const Geom::Affine &m) { return m.isIdentity(0.0); }
 
 class Importer {
 public:
-    Importer(const std::string &text, const std::string &fileName, Document &document)
-        : text_(text), file_(fileName), document_(document) {
-        for (size_t i = 0; i < text_.size(); ++i)
-            if (text_[i] == '\n') newlines_.push_back(i);
+    Importer(SvgText text, const std::string &fileName, Document &document)
+        : file_(fileName), document_(document), source_(std::make_shared<SvgSource>()) {
+        source_->text = std::move(text);
+        const std::string &parsed = source_->text.Parsed();
+        for (size_t i = 0; i < parsed.size(); ++i)
+            if (parsed[i] == '\n') newlines_.push_back(i);
     }
 
     ImportedSvg Run() {
-        pugi::xml_parse_result parsed =
-            xml_.load_buffer(text_.data(), text_.size(), pugi::parse_default | pugi::parse_comments);
-        if (!parsed) {
-            SvgProblem problem{file_, LineAt(size_t(parsed.offset)), {}, {}, {},
-                               std::string("the XML is malformed: ") + parsed.description()};
+        const std::string &parsed = source_->text.Parsed();
+        pugi::xml_document &xml = source_->xml;
+        pugi::xml_parse_result result =
+            xml.load_buffer(parsed.data(), parsed.size(), pugi::parse_default | pugi::parse_comments);
+        if (!result) {
+            SvgProblem problem{file_, LineAt(size_t(result.offset)), {}, {}, {},
+                               std::string("the XML is malformed: ") + result.description()};
             throw SvgError(problem);
         }
         // pugixml keeps the bytes of a UTF-8 file as they are; XML makes a bad sequence a fatal error,
         // and every output (SVG, the JSON report) would carry it on.
-        if (parsed.encoding == pugi::encoding_utf8)
-            if (const size_t bad = FirstInvalidUtf8(text_); bad != std::string::npos) {
+        if (result.encoding == pugi::encoding_utf8)
+            if (const size_t bad = FirstInvalidUtf8(parsed); bad != std::string::npos) {
                 char what[96];
                 std::snprintf(what, sizeof what, "the file is not valid UTF-8: byte 0x%02X at offset %zu",
-                              unsigned(static_cast<unsigned char>(text_[bad])), bad);
+                              unsigned(static_cast<unsigned char>(parsed[bad])), bad);
                 throw SvgError({file_, LineAt(bad), {}, {}, {},
                                 std::string(what) + "; save it as UTF-8 or declare its encoding"});
             }
-        pugi::xml_node root = xml_.document_element();
+        utf8_ = result.encoding == pugi::encoding_utf8;
+        pugi::xml_node root = xml.document_element();
         if (std::strcmp(root.name(), "svg") != 0)
             throw SvgError({file_, Line(root), Describe(root), {}, {},
                             "the root element is not <svg>; this is not an SVG document"});
+        CheckNesting(root);
         FindOurPrefix(root);
-        CollectIds(root);
+        source_->prefix = prefix_;
+        CollectIdsAndSheets(root);
+        const size_t rootBegin = Begin(root);
+        if (rootBegin != kNoOffset) source_->rootTagClose = StartTagClose(source_->text.original, rootBegin);
         ReadCanvas(root);
 
-        SvgStyle rootStyle = StyleOf(root, SvgStyle{});
-        Geom::Affine rootTransform = TransformOf(root);
+        SvgStyle rootStyle;
+        rootStyle.percentDiagonal = std::hypot(viewport_[0], viewport_[1]) / std::sqrt(2.0);
+        try {
+            rootStyle = StyleOf(root, rootStyle);
+        } catch (const SvgError &e) {
+            result_.warnings.push_back(e.what() + std::string("; the root's own style is not applied"));
+        }
+        fontSize_ = rootStyle.fontSize;
+        Geom::Affine rootTransform = Geom::identity();
+        try {
+            rootTransform = TransformOf(root);
+        } catch (const SvgError &e) {
+            result_.warnings.push_back(e.what() + std::string("; the transform is not applied"));
+        }
         const VxArtRef drawing = document_.Root();
         const size_t before = document_.FindArt(drawing)->children.size();
         ImportChildren(root, drawing, rootStyle, rootTransform, false);
         const Art *top = document_.FindArt(drawing);
         result_.topLevel.assign(top->children.begin() + long(before), top->children.end());
+        source_->ids = taken_;
+        result_.source = source_;
         return std::move(result_);
     }
 
@@ -79,6 +104,54 @@ private:
     int Line(pugi::xml_node node) const {
         ptrdiff_t offset = node.offset_debug();
         return offset < 0 ? 0 : LineAt(size_t(offset));
+    }
+    // The offset of an element's '<' in the file's own text; kNoOffset when
+    // it came from an entity's expansion.
+    size_t Begin(pugi::xml_node node) const {
+        if (!utf8_) return kNoOffset;  // the parser's offsets are into its UTF-8 conversion
+        ptrdiff_t offset = node.offset_debug();
+        if (offset <= 0) return kNoOffset;
+        size_t original = source_->text.ToOriginal(size_t(offset) - 1);
+        if (original == kNoOffset || source_->text.original[original] != '<') return kNoOffset;
+        return original;
+    }
+    void RecordOrigin(VxArtRef art, pugi::xml_node node, const Geom::Affine &parentCtm) {
+        if (scratchDepth_ > 0) return;
+        size_t begin = Begin(node);
+        if (begin == kNoOffset) return;
+        ElementOrigin &origin = source_->origins[art];
+        origin.begin = begin;
+        origin.parentCtm = parentCtm;
+        origin.node = node;
+    }
+
+    // Refuses elements nested deeper than the limit, before anything recurses.
+    void CheckNesting(pugi::xml_node root) const {
+        int depth = 1;
+        pugi::xml_node node = root;
+        while (node) {
+            pugi::xml_node child = node.first_child();
+            while (child && child.type() != pugi::node_element) child = child.next_sibling();
+            if (child) {
+                if (++depth > kMaxSvgNesting)
+                    throw SvgError({file_, Line(child), Describe(child), {}, {},
+                                    "is nested " + std::to_string(depth) + " elements deep, past the limit of " +
+                                        std::to_string(kMaxSvgNesting)});
+                node = child;
+                continue;
+            }
+            while (node && node != root) {
+                pugi::xml_node next = node.next_sibling();
+                while (next && next.type() != pugi::node_element) next = next.next_sibling();
+                if (next) {
+                    node = next;
+                    break;
+                }
+                node = node.parent();
+                --depth;
+            }
+            if (node == root) break;
+        }
     }
     static std::string Describe(pugi::xml_node node) {
         std::string text = "<" + std::string(node.name());
@@ -108,14 +181,34 @@ private:
         return a ? a.value() : nullptr;
     }
 
-    void CollectIds(pugi::xml_node root) { CollectIdsFrom(root, Ours("id")); }
-    void CollectIdsFrom(pugi::xml_node node, const std::string &ourId) {
-        if (const char *id = node.attribute("id").value(); *id) taken_.insert(id);
-        if (!ourId.empty())
-            if (const char *id = node.attribute(ourId.c_str()).value(); *id) taken_.insert(id);
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-            if (child.type() == pugi::node_element) CollectIdsFrom(child, ourId);
+    // Every id (and hidden id) in the file, and the rules of its style sheets.
+    void CollectIdsAndSheets(pugi::xml_node root) {
+        const std::string ourId = Ours("id");
+        for (pugi::xml_node node = root; node;) {
+            if (node.type() == pugi::node_element) {
+                if (const char *id = node.attribute("id").value(); *id) taken_.insert(id);
+                if (!ourId.empty())
+                    if (const char *id = node.attribute(ourId.c_str()).value(); *id) taken_.insert(id);
+                if (std::strcmp(node.name(), "style") == 0 && IsCssType(node.attribute("type").value())) {
+                    std::string css;
+                    for (pugi::xml_node text = node.first_child(); text; text = text.next_sibling())
+                        if (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata) css += text.value();
+                    sheet_.Add(css);
+                }
+            }
+            if (node.first_child()) {
+                node = node.first_child();
+                continue;
+            }
+            while (node && node != root && !node.next_sibling()) node = node.parent();
+            if (!node || node == root) break;
+            node = node.next_sibling();
+        }
+        if (sheet_.Skipped() > 0)
+            result_.warnings.push_back(file_ + ": " + std::to_string(sheet_.Skipped()) +
+                                       " style sheet rule(s) use selectors or at-rules that are not applied");
     }
+    static bool IsCssType(std::string_view type) { return type.empty() || type == "text/css"; }
 
     // A stable name for an object that has none: its element name and a
     // count in document order, skipping names the document already uses.
@@ -127,17 +220,24 @@ private:
         return name;
     }
 
-    double Length(pugi::xml_node node, const char *attribute, double fallback) const {
+    enum class Axis { X, Y, Diagonal };
+    double Length(pugi::xml_node node, const char *attribute, double fallback, Axis axis = Axis::X) const {
         pugi::xml_attribute a = node.attribute(attribute);
         if (!a) return fallback;
+        LengthContext context;
+        context.fontSize = fontSize_;
+        context.hasPercentBase = true;
+        context.percentBase = axis == Axis::X   ? viewport_[0]
+                              : axis == Axis::Y ? viewport_[1]
+                                                : std::hypot(viewport_[0], viewport_[1]) / std::sqrt(2.0);
         try {
-            return ParseLength(a.value());
+            return ParseLength(a.value(), context);
         } catch (const SvgValueError &e) {
             Fail(node, attribute, e.what());
         }
     }
-    double NonNegative(pugi::xml_node node, const char *attribute, double fallback) const {
-        double value = Length(node, attribute, fallback);
+    double NonNegative(pugi::xml_node node, const char *attribute, double fallback, Axis axis = Axis::X) const {
+        double value = Length(node, attribute, fallback, axis);
         if (value < 0) Fail(node, attribute, std::string("is negative; ") + attribute + " cannot be");
         return value;
     }
@@ -146,34 +246,66 @@ private:
         SvgCanvas &canvas = result_.canvas;
         for (pugi::xml_attribute a : root.attributes()) canvas.rootAttributes.emplace_back(a.name(), a.value());
         if (pugi::xml_attribute vb = root.attribute("viewBox")) {
-            std::vector<double> numbers;
-            try {
-                numbers = ParseNumberList(vb.value());
-            } catch (const SvgValueError &e) {
-                Fail(root, "viewBox", e.what());
+            // A viewBox that cannot be used is ignored, as renderers do.
+            std::string error;
+            std::vector<double> numbers = ParseNumberListUpToError(vb.value(), &error);
+            if (error.empty() && numbers.size() != 4) error = "needs four numbers: x, y, width and height";
+            if (error.empty() && (numbers[2] <= 0 || numbers[3] <= 0)) error = "needs a positive width and height";
+            if (error.empty()) {
+                std::copy(numbers.begin(), numbers.end(), canvas.viewBox);
+                canvas.hasViewBox = true;
+            } else {
+                result_.warnings.push_back(
+                    SvgProblem{file_, Line(root), Describe(root), "viewBox", vb.value(), error + "; it is ignored"}.Text());
             }
-            if (numbers.size() != 4) Fail(root, "viewBox", "needs four numbers: x, y, width and height");
-            if (numbers[2] <= 0 || numbers[3] <= 0) Fail(root, "viewBox", "needs a positive width and height");
-            std::copy(numbers.begin(), numbers.end(), canvas.viewBox);
-            canvas.hasViewBox = true;
         }
         canvas.preserveAspectRatio = root.attribute("preserveAspectRatio").value();
-        auto size = [&](const char *attribute, double fromViewBox, double fallback) {
+        // The root's size in px, and in points where it is physical.
+        auto size = [&](const char *attribute, double fromViewBox, double fallback, double *points) {
             const char *text = root.attribute(attribute).value();
+            *points = 0;
             if (!*text || std::strchr(text, '%')) return canvas.hasViewBox ? fromViewBox : fallback;
-            double value = Length(root, attribute, fallback);
-            if (value <= 0) Fail(root, attribute, "needs to be positive");
+            double value = 0;
+            try {
+                value = ParseLength(text);
+            } catch (const SvgValueError &e) {
+                result_.warnings.push_back(
+                    SvgProblem{file_, Line(root), Describe(root), attribute, text, std::string(e.what()) + "; it is ignored"}.Text());
+                return canvas.hasViewBox ? fromViewBox : fallback;
+            }
+            if (value <= 0) return canvas.hasViewBox ? fromViewBox : fallback;
+            *points = value * 72.0 / 96.0;  // CSS units as points
+            std::string_view unit = TrimSpace(text);
+            while (!unit.empty() && std::isalpha(static_cast<unsigned char>(unit.back()))) unit.remove_suffix(1);
+            std::string letters(TrimSpace(text).substr(unit.size()));
+            for (char &c : letters) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (letters.empty() || letters == "px") *points = value;  // one px is one point
             return value;
         };
-        canvas.width = size("width", canvas.viewBox[2], 300);
-        canvas.height = size("height", canvas.viewBox[3], 150);
+        double widthPoints = 0, heightPoints = 0;
+        canvas.width = size("width", canvas.viewBox[2], 300, &widthPoints);
+        canvas.height = size("height", canvas.viewBox[3], 150, &heightPoints);
+        if (canvas.hasViewBox) {
+            double ratio = 0;
+            if (widthPoints > 0) ratio = widthPoints / canvas.viewBox[2];
+            if (heightPoints > 0) ratio = ratio > 0 ? std::min(ratio, heightPoints / canvas.viewBox[3]) : heightPoints / canvas.viewBox[3];
+            if (ratio > 0 && std::isfinite(ratio)) canvas.pointsPerUserUnit = ratio;
+            viewport_[0] = canvas.viewBox[2];
+            viewport_[1] = canvas.viewBox[3];
+        } else {
+            viewport_[0] = canvas.width;
+            viewport_[1] = canvas.height;
+        }
+        source_->pointsPerUserUnit = canvas.pointsPerUserUnit;
+        toPoints_ = Geom::Scale(canvas.pointsPerUserUnit);
     }
 
     SvgStyle StyleOf(pugi::xml_node node, const SvgStyle &parent) const {
         std::vector<std::pair<std::string, std::string>> attributes;
         for (pugi::xml_attribute a : node.attributes()) attributes.emplace_back(a.name(), a.value());
         std::optional<StyleProblem> problem;
-        SvgStyle style = CascadeStyle(parent, attributes, node.attribute("style").value(), &problem);
+        SvgStyle style = CascadeStyle(parent, attributes, node.attribute("style").value(), &problem,
+                                      sheet_.Empty() ? std::vector<MatchedDeclaration>{} : sheet_.Match(node));
         if (problem) {
             bool inStyleAttribute = !node.attribute(problem->property.c_str());
             throw SvgError({file_, Line(node), Describe(node), inStyleAttribute ? "style" : problem->property,
@@ -214,16 +346,42 @@ private:
     void ImportChildren(pugi::xml_node parent, VxArtRef group, const SvgStyle &style, const Geom::Affine &ctm,
                         bool inSource) {
         for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-            if (child.type() == pugi::node_element) ImportElement(child, group, style, ctm, inSource);
+            if (child.type() == pugi::node_element) ImportOrKeep(child, group, style, ctm, inSource);
+    }
+
+    // One bad value makes its element opaque art, kept as written, with a warning.
+    void ImportOrKeep(pugi::xml_node node, VxArtRef group, const SvgStyle &parentStyle, const Geom::Affine &ctm,
+                      bool inSource) {
+        const double fontSize = fontSize_;
+        try {
+            ImportElement(node, group, parentStyle, ctm, inSource);
+        } catch (const SvgError &e) {
+            fontSize_ = fontSize;
+            Keep(node, group, parentStyle, ctm, "a bad value", std::nullopt, e.problem());
+        }
+        fontSize_ = fontSize;
+    }
+
+    static bool IsShape(const std::string &name) {
+        static const char *const kShapes[] = {"rect", "circle", "ellipse", "line", "polyline", "polygon", "path"};
+        for (const char *shape : kShapes)
+            if (name == shape) return true;
+        return false;
     }
 
     void ImportElement(pugi::xml_node node, VxArtRef group, const SvgStyle &parentStyle, const Geom::Affine &ctm,
                        bool inSource) {
         const std::string name = node.name();
-        if (name == "g" && OurAttribute(node, "kept")) return KeepWrapped(node, group);
+        if (name == "g" && OurAttribute(node, "kept")) return KeepWrapped(node, group, ctm);
         if (name == "g" && OurAttribute(node, "effect")) return ImportInstance(node, group, parentStyle, ctm);
+        // Only groups and shapes take part in the model's paint; anything else
+        // (animation, text, definitions, another namespace) is kept as written
+        // without reading its attributes as paint.
+        if (name != "g" && !IsShape(name))
+            return Keep(node, group, parentStyle, ctm, "<" + name + "> is not modelled", ImageExtent(node, ctm));
 
         SvgStyle style = StyleOf(node, parentStyle);
+        fontSize_ = style.fontSize;
         Geom::Affine transform = TransformOf(node) * ctm;
         if (style.displayNone) return Keep(node, group, parentStyle, ctm, "display is none", std::nullopt);
 
@@ -232,53 +390,65 @@ private:
                 return Keep(node, group, parentStyle, ctm, style.unmodelled + " is not modelled",
                             GroupExtent(node, style, transform, inSource));
             VxArtRef made = document_.AddGroup(group, NameOf(node, inSource));
+            RecordOrigin(made, node, ctm);
             Remember(made);
             if (style.opacity != 1.0) document_.SetStyle(made, StyleRef(GroupArtStyle(style.opacity)));
             ImportChildren(node, made, style, transform, inSource);
             return;
         }
         std::vector<CubicOutline> outlines;
-        if (!ShapeOutlines(node, name, &outlines))
-            return Keep(node, group, parentStyle, ctm,
-                        name == "style" ? "its CSS rules are not applied: objects get only their own attributes"
-                                        : "<" + name + "> is not modelled",
-                        ImageExtent(node, transform));
-        if (!OutlinesFitFloat(outlines, transform))
+        ShapeOutlines(node, name, &outlines);
+        const Geom::Affine toDocument = transform * toPoints_;
+        if (!OutlinesFitFloat(outlines, toDocument))
             Fail(node, node.attribute("transform") ? "transform" : nullptr,
                  std::string("lies, once transformed, ") + kBeyondFloatRange);
 
-        std::string reason = style.unmodelled.empty() ? std::string() : style.unmodelled + " is not modelled";
-        if (style.fill.kind == SvgPaint::Kind::Server) reason = "fill " + style.fill.server + " is not modelled";
-        if (style.stroke.kind == SvgPaint::Kind::Server) reason = "stroke " + style.stroke.server + " is not modelled";
-        if (!reason.empty()) {
-            Extent extent;
-            for (const CubicOutline &outline : outlines)
-                extent.Add(PathExtent(OutlineAnchors(outline, transform), outline.closed));
-            return Keep(node, group, parentStyle, ctm, reason, extent);
-        }
-
         // Stroke widths scale with the transform; a non-uniform scale takes its geometric mean.
-        const double strokeScale = std::sqrt(std::fabs(transform.det()));
+        const double strokeScale = std::sqrt(std::fabs(toDocument.det()));
         if (!FitsFloat(style.strokeWidth * strokeScale))
             Fail(node, node.attribute("stroke-width") ? "stroke-width" : nullptr,
                  std::string("has a stroke width that is, once transformed, ") + kBeyondFloatRange);
-        const VxArtStyleRef artStyle = StyleRef(ToArtStyle(style, strokeScale));
+        const bool drawsMarkers = name == "path" || name == "line" || name == "polyline" || name == "polygon";
+        VxArtStyleRef artStyle = 0;
+        const bool extras = !style.paintExtras.empty() &&
+                            !(style.paintExtras.size() == 1 && !drawsMarkers && HasOnlyMarkers(style.paintExtras));
+        if (extras) {
+            // A style of its own, so that the outline that takes it knows whose paint it is.
+            artStyle = document_.NewStyle(ToArtStyle(style, strokeScale));
+        } else {
+            artStyle = StyleRef(ToArtStyle(style, strokeScale));
+        }
         const std::string objectName = NameOf(node, inSource);
+        VxArtRef made = 0;
         if (outlines.size() <= 1) {
             std::vector<VxAnchor> anchors;
             bool closed = false;
             if (!outlines.empty()) {
-                anchors = OutlineAnchors(outlines[0], transform);
+                anchors = OutlineAnchors(outlines[0], toDocument);
                 closed = outlines[0].closed;
             }
-            Remember(document_.AddPath(group, std::move(anchors), closed, artStyle, objectName));
-            return;
+            made = document_.AddPath(group, std::move(anchors), closed, artStyle, objectName);
+        } else {
+            made = document_.AddGroup(group, objectName);
+            document_.FindArtMutable(made)->compound = true;
+            for (const CubicOutline &outline : outlines)
+                document_.AddPath(made, OutlineAnchors(outline, toDocument), outline.closed, artStyle);
         }
-        VxArtRef compound = document_.AddGroup(group, objectName);
-        document_.FindArtMutable(compound)->compound = true;
-        for (const CubicOutline &outline : outlines)
-            document_.AddPath(compound, OutlineAnchors(outline, transform), outline.closed, artStyle);
-        Remember(compound);
+        if (extras && scratchDepth_ == 0) {
+            PaintFrame &frame = source_->paintFrames[artStyle];
+            frame.leaf = made;
+            frame.ctm = transform;
+            frame.extras = style.paintExtras;
+            frame.markers = drawsMarkers;
+        }
+        RecordOrigin(made, node, ctm);
+        Remember(made);
+    }
+
+    static bool HasOnlyMarkers(const std::map<std::string, std::string> &extras) {
+        for (const auto &[name, value] : extras)
+            if (name.rfind("marker", 0) != 0) return false;
+        return true;
     }
 
     void Remember(VxArtRef art) {
@@ -287,14 +457,16 @@ private:
         if (object && !object->name.empty()) result_.byName[object->name] = art;
     }
 
-    // False when the element is not a shape the model draws.
-    bool ShapeOutlines(pugi::xml_node node, const std::string &name, std::vector<CubicOutline> *outlines) const {
+    // The outlines of a shape element (see IsShape). Points and path data
+    // with an error are drawn up to it, as the SVG 1.1 error rules say.
+    void ShapeOutlines(pugi::xml_node node, const std::string &name, std::vector<CubicOutline> *outlines) {
+        const Axis X = Axis::X, Y = Axis::Y;
         if (name == "rect") {
-            double x = Length(node, "x", 0), y = Length(node, "y", 0);
-            double w = NonNegative(node, "width", 0), h = NonNegative(node, "height", 0);
+            double x = Length(node, "x", 0, X), y = Length(node, "y", 0, Y);
+            double w = NonNegative(node, "width", 0, X), h = NonNegative(node, "height", 0, Y);
             bool hasRx = node.attribute("rx") && std::strcmp(node.attribute("rx").value(), "auto") != 0;
             bool hasRy = node.attribute("ry") && std::strcmp(node.attribute("ry").value(), "auto") != 0;
-            double rx = hasRx ? NonNegative(node, "rx", 0) : 0, ry = hasRy ? NonNegative(node, "ry", 0) : 0;
+            double rx = hasRx ? NonNegative(node, "rx", 0, X) : 0, ry = hasRy ? NonNegative(node, "ry", 0, Y) : 0;
             if (hasRx && !hasRy) ry = rx;  // one radius given stands for both
             if (hasRy && !hasRx) rx = ry;
             rx = std::min(rx, w / 2);
@@ -302,52 +474,52 @@ private:
             if (!FitsFloat(x + w)) Fail(node, "width", std::string("puts the right edge x + width ") + kBeyondFloatRange);
             if (!FitsFloat(y + h)) Fail(node, "height", std::string("puts the bottom edge y + height ") + kBeyondFloatRange);
             if (w > 0 && h > 0) outlines->push_back(RectOutline(x, y, w, h, rx, ry));
-            return true;
+            return;
         }
         if (name == "circle") {
-            double cx = Length(node, "cx", 0), cy = Length(node, "cy", 0), r = NonNegative(node, "r", 0);
+            double cx = Length(node, "cx", 0, X), cy = Length(node, "cy", 0, Y), r = NonNegative(node, "r", 0, Axis::Diagonal);
             RadiusFits(node, "r", cx, cy, r);
             if (r > 0) outlines->push_back(EllipseOutline(cx, cy, r, r));
-            return true;
+            return;
         }
         if (name == "ellipse") {
-            double cx = Length(node, "cx", 0), cy = Length(node, "cy", 0);
+            double cx = Length(node, "cx", 0, X), cy = Length(node, "cy", 0, Y);
             bool hasRx = node.attribute("rx") && std::strcmp(node.attribute("rx").value(), "auto") != 0;
             bool hasRy = node.attribute("ry") && std::strcmp(node.attribute("ry").value(), "auto") != 0;
-            double rx = hasRx ? NonNegative(node, "rx", 0) : 0, ry = hasRy ? NonNegative(node, "ry", 0) : 0;
+            double rx = hasRx ? NonNegative(node, "rx", 0, X) : 0, ry = hasRy ? NonNegative(node, "ry", 0, Y) : 0;
             if (hasRx && !hasRy) ry = rx;
             if (hasRy && !hasRx) rx = ry;
             RadiusFits(node, "rx", cx, 0, rx);
             RadiusFits(node, "ry", 0, cy, ry);
             if (rx > 0 && ry > 0) outlines->push_back(EllipseOutline(cx, cy, rx, ry));
-            return true;
+            return;
         }
         if (name == "line") {
-            std::vector<double> c = {Length(node, "x1", 0), Length(node, "y1", 0), Length(node, "x2", 0),
-                                     Length(node, "y2", 0)};
+            std::vector<double> c = {Length(node, "x1", 0, X), Length(node, "y1", 0, Y), Length(node, "x2", 0, X),
+                                     Length(node, "y2", 0, Y)};
             outlines->push_back(PolylineOutline(c, false));
-            return true;
+            return;
         }
         if (name == "polyline" || name == "polygon") {
-            std::vector<double> c;
-            try {
-                c = ParseNumberList(node.attribute("points").value());
-            } catch (const SvgValueError &e) {
-                Fail(node, "points", e.what());
-            }
-            if (c.size() % 2) Fail(node, "points", "holds an odd count of numbers; points come in x,y pairs");
+            std::string error;
+            std::vector<double> c = ParseNumberListUpToError(node.attribute("points").value(), &error);
+            if (error.empty() && c.size() % 2) error = "holds an odd count of numbers; points come in x,y pairs";
+            if (error.find(kBeyondFloatRange) != std::string::npos) Fail(node, "points", error);
+            if (c.size() % 2) c.pop_back();
+            if (!error.empty()) Warn(node, "points", error + "; drawn up to the error");
             if (c.size() >= 4) outlines->push_back(PolylineOutline(c, name == "polygon"));
-            return true;
+            return;
         }
-        if (name == "path") {
-            try {
-                *outlines = PathDataOutlines(node.attribute("d").value());
-            } catch (const SvgValueError &e) {
-                Fail(node, "d", e.what());
-            }
-            return true;
-        }
-        return false;
+        std::string error;
+        *outlines = PathDataOutlinesUpToError(node.attribute("d").value(), &error);
+        if (error.find(kBeyondFloatRange) != std::string::npos) Fail(node, "d", error);
+        if (!error.empty()) Warn(node, "d", error + "; drawn up to the error");
+    }
+
+    void Warn(pugi::xml_node node, const char *attribute, const std::string &message) {
+        if (scratchDepth_ > 0) return;
+        result_.warnings.push_back(
+            SvgProblem{file_, Line(node), Describe(node), attribute, node.attribute(attribute).value(), message}.Text());
     }
 
     // The extreme points of a circle or ellipse must be floats too.
@@ -357,20 +529,21 @@ private:
     }
 
     // Images have a known box, which the effect can measure.
-    std::optional<Extent> ImageExtent(pugi::xml_node node, const Geom::Affine &transform) const {
+    std::optional<Extent> ImageExtent(pugi::xml_node node, const Geom::Affine &ctm) const {
         if (std::strcmp(node.name(), "image") != 0 && std::strcmp(node.name(), "foreignObject") != 0)
             return std::nullopt;
         try {
+            const Geom::Affine transform = TransformOf(node) * ctm;
             double x = ParseLength(node.attribute("x").as_string("0")), y = ParseLength(node.attribute("y").as_string("0"));
             double w = ParseLength(node.attribute("width").as_string("0"));
             double h = ParseLength(node.attribute("height").as_string("0"));
             if (w <= 0 || h <= 0) return std::nullopt;
             const CubicOutline box = RectOutline(x, y, w, h, 0, 0);
-            if (!OutlinesFitFloat({box}, transform)) return std::nullopt;
+            if (!OutlinesFitFloat({box}, transform * toPoints_)) return std::nullopt;
             Extent extent;
-            extent.Add(PathExtent(OutlineAnchors(box, transform), true));
+            extent.Add(PathExtent(OutlineAnchors(box, transform * toPoints_), true));
             return extent;
-        } catch (const SvgValueError &) {
+        } catch (const std::runtime_error &) {
             return std::nullopt;  // kept unchanged anyway; it just has no measurable extent
         }
     }
@@ -394,16 +567,16 @@ private:
         return extent;
     }
 
-    void AddKept(pugi::xml_node node, const std::string &reason) {
-        if (scratchDepth_ == 0) result_.kept.push_back({Line(node), Describe(node), reason});
+    void AddKept(pugi::xml_node node, const std::string &reason, const std::optional<SvgProblem> &problem = {}) {
+        if (scratchDepth_ == 0) result_.kept.push_back({Line(node), Describe(node), reason, problem});
     }
 
     // Opaque art holding the element as written; when its ancestors' transform
     // or inherited properties were flattened into the model, a wrapper group
     // carries them so that the element looks the same on export.
     void Keep(pugi::xml_node node, VxArtRef group, const SvgStyle &parentStyle, const Geom::Affine &ctm,
-              const std::string &reason, std::optional<Extent> extent) {
-        AddKept(node, reason);
+              const std::string &reason, std::optional<Extent> extent, const std::optional<SvgProblem> &problem = {}) {
+        AddKept(node, reason, problem);
         pugi::xml_document holder;
         pugi::xml_node top = holder;
         const bool wrap = !IsIdentity(ctm) || !parentStyle.inheritedText.empty() || (extent && !extent->empty());
@@ -426,11 +599,12 @@ private:
         const char *id = node.attribute("id").value();
         VxArtRef made = document_.AddOpaque(group, payload.str(), id);
         if (extent && !extent->empty()) document_.FindArtMutable(made)->opaqueBounds = extent->ToRect();
+        RecordOrigin(made, node, ctm);
         Remember(made);
     }
 
     // A wrapper written by an earlier export: the same opaque art again.
-    void KeepWrapped(pugi::xml_node node, VxArtRef group) {
+    void KeepWrapped(pugi::xml_node node, VxArtRef group, const Geom::Affine &ctm) {
         pugi::xml_node inner = node.first_child();
         while (inner && inner.type() != pugi::node_element) inner = inner.next_sibling();
         AddKept(inner ? inner : node, "kept unchanged as before");
@@ -458,6 +632,7 @@ private:
             if (b.size() != 4) Fail(node, Ours("bounds").c_str(), "needs four numbers: left, top, right, bottom");
             document_.FindArtMutable(made)->opaqueBounds = VxRect{float(b[0]), float(b[1]), float(b[2]), float(b[3])};
         }
+        RecordOrigin(made, node, ctm);
         Remember(made);
     }
 
@@ -524,7 +699,7 @@ private:
         Geom::Affine transform = TransformOf(node) * ctm;
         const Art *holder = document_.FindArt(group);
         const size_t before = holder->children.size();
-        ImportElement(art, group, style, transform, true);
+        ImportOrKeep(art, group, style, transform, true);
         holder = document_.FindArt(group);
         if (holder->children.size() != before + 1) Fail(art, nullptr, "could not be taken as source artwork");
         instance.art = holder->children.back();
@@ -535,14 +710,23 @@ private:
             imported->name = id;
         }
         Remember(instance.art);
-        result_.instances.push_back(std::move(instance));
+        if (scratchDepth_ == 0) {
+            RecordOrigin(instance.art, node, ctm);
+            if (auto found = source_->origins.find(instance.art); found != source_->origins.end())
+                found->second.hiddenBegin = Begin(art);
+        }
+        if (scratchDepth_ == 0) result_.instances.push_back(std::move(instance));
     }
 
-    const std::string &text_;
     std::string file_;
     Document &document_;
+    std::shared_ptr<SvgSource> source_;
     std::vector<size_t> newlines_;
-    pugi::xml_document xml_;
+    CssStyleSheet sheet_;
+    double viewport_[2] = {300, 150};  // what % lengths are measured against
+    double fontSize_ = 12;             // of the element being read, for em and ex
+    bool utf8_ = true;                 // offsets map to the file's bytes (not for other encodings)
+    Geom::Affine toPoints_ = Geom::identity();
     std::string prefix_;  // "formix:" when the file binds vxhost's namespace
     std::set<std::string> taken_;
     int generated_ = 0;
@@ -554,7 +738,7 @@ private:
 }  // namespace
 
 ImportedSvg ImportSvgText(const std::string &text, const std::string &fileName, Document &document) {
-    return Importer(text, fileName, document).Run();
+    return Importer(ReadSvgText(text, fileName), fileName, document).Run();
 }
 
 ImportedSvg ImportSvgFile(const std::string &path, Document &document, uint64_t inputLimit) {

@@ -1,6 +1,7 @@
 #include "svg/svg_style.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "svg/svg_error.h"
@@ -15,13 +16,21 @@ const char *const kInherited[] = {"fill", "stroke", "stroke-width", "fill-opacit
                                   "font-size", "font-style", "font-weight", "font-variant", "font-stretch", "font",
                                   "text-anchor", "letter-spacing", "word-spacing", "text-decoration",
                                   "dominant-baseline", "direction", "writing-mode", "paint-order"};
-const char *const kOwn[] = {"opacity", "display", "filter", "clip-path", "mask"};
+const char *const kOwn[] = {"opacity", "display", "filter", "clip-path", "mask", "mix-blend-mode", "isolation",
+                            "vector-effect"};
+// Carried over to an outline as written (see paintExtras); the first are inherited.
+const char *const kInheritedExtras[] = {"stroke-dasharray", "stroke-dashoffset", "marker-start", "marker-mid",
+                                        "marker-end", "paint-order", "shape-rendering"};
+const char *const kOwnExtras[] = {"filter", "clip-path", "mask", "mix-blend-mode", "isolation", "vector-effect"};
 
-bool IsInherited(const std::string &name) {
-    for (const char *p : kInherited)
+template <size_t N>
+bool OneOf(const std::string &name, const char *const (&names)[N]) {
+    for (const char *p : names)
         if (name == p) return true;
     return false;
 }
+
+bool IsInherited(const std::string &name) { return OneOf(name, kInherited) || OneOf(name, kInheritedExtras); }
 
 // CSS clamps opacities into 0..1.
 double Unit(double value) { return std::clamp(value, 0.0, 1.0); }
@@ -36,7 +45,12 @@ SvgPaint ParsePaint(const std::string &text, const SvgStyle &parent) {
         // element is kept as written rather than redrawn with the fallback.
         SvgPaint paint;
         paint.kind = SvgPaint::Kind::Server;
-        paint.server = std::string(value.substr(0, close + 1));
+        paint.server = std::string(value);
+        // The model draws the fallback colour, or a grey standing for the server.
+        std::string_view fallback = TrimSpace(value.substr(close + 1));
+        paint.color = {0.5, 0.5, 0.5};
+        if (!fallback.empty() && fallback != "none")
+            if (auto color = ParseColor(fallback)) paint.color = *color;
         return paint;
     }
     auto color = ParseColor(value);
@@ -56,6 +70,22 @@ int Keyword(const std::string &text, std::initializer_list<const char *> words, 
     throw SvgValueError(std::string("is not a ") + what + " (one of " + list + ")");
 }
 
+// font-size in user units: a length (em and % of the parent's), or a keyword.
+double FontSize(std::string_view value, double parentSize) {
+    static const char *const kSizes[] = {"xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large"};
+    for (int i = 0; i < 7; ++i)
+        if (value == kSizes[i]) return 12 * std::pow(1.2, i - 3);
+    if (value == "larger") return parentSize * 1.2;
+    if (value == "smaller") return parentSize / 1.2;
+    LengthContext context;
+    context.fontSize = parentSize;
+    context.percentBase = parentSize;
+    context.hasPercentBase = true;
+    double size = ParseLength(value, context);
+    if (size < 0) throw SvgValueError("is negative; a font size cannot be");
+    return size;
+}
+
 void Apply(SvgStyle &style, const SvgStyle &parent, const std::string &name, const std::string &text) {
     std::string_view value = TrimSpace(text);
     if (value == "inherit") {
@@ -68,12 +98,27 @@ void Apply(SvgStyle &style, const SvgStyle &parent, const std::string &name, con
         return;
     }
     if (IsInherited(name)) style.inheritedText[name] = std::string(value);
+    if (OneOf(name, kInheritedExtras) || OneOf(name, kOwnExtras)) {
+        if (value == "none" || (name == "mix-blend-mode" && value == "normal") ||
+            (name == "isolation" && value == "auto"))
+            style.paintExtras.erase(name);
+        else
+            style.paintExtras[name] = std::string(value);
+    }
     if (name == "fill") {
         style.fill = ParsePaint(text, parent);
+        if (style.fill.kind == SvgPaint::Kind::Server) style.paintExtras["fill"] = style.fill.server;
+        else style.paintExtras.erase("fill");
     } else if (name == "stroke") {
         style.stroke = ParsePaint(text, parent);
+        if (style.stroke.kind == SvgPaint::Kind::Server) style.paintExtras["stroke"] = style.stroke.server;
+        else style.paintExtras.erase("stroke");
     } else if (name == "stroke-width") {
-        double width = ParseLength(value);
+        LengthContext context;
+        context.fontSize = style.fontSize;
+        context.percentBase = style.percentDiagonal;
+        context.hasPercentBase = style.percentDiagonal > 0;
+        double width = ParseLength(value, context);
         if (width < 0) throw SvgValueError("is negative; a stroke width cannot be");
         style.strokeWidth = width;
     } else if (name == "fill-opacity") {
@@ -96,51 +141,42 @@ void Apply(SvgStyle &style, const SvgStyle &parent, const std::string &name, con
         if (auto color = ParseColor(value)) style.color = *color;
     } else if (name == "display") {
         style.displayNone = value == "none";
-    } else if (name == "stroke-dasharray") {
-        if (value != "none") style.unmodelled = "stroke-dasharray";
+    } else if (name == "font-size") {
+        style.fontSize = FontSize(value, parent.fontSize);
     } else if (name == "filter" || name == "clip-path" || name == "mask") {
         if (value != "none") style.unmodelled = name;
+    } else if (name == "mix-blend-mode" || name == "isolation") {
+        if (style.paintExtras.count(name)) style.unmodelled = name;
     }
 }
 
 }  // namespace
 
-bool IsPresentationAttribute(const std::string &name) {
-    if (IsInherited(name)) return true;
-    for (const char *p : kOwn)
-        if (name == p) return true;
-    return false;
-}
+bool IsPresentationAttribute(const std::string &name) { return IsInherited(name) || OneOf(name, kOwn); }
 
 SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<std::pair<std::string, std::string>> &attributes,
-                      const std::string &styleAttribute, std::optional<StyleProblem> *problem) {
+                      const std::string &styleAttribute, std::optional<StyleProblem> *problem,
+                      const std::vector<MatchedDeclaration> &sheet) {
     SvgStyle style = parent;
     style.opacity = 1.0;
     style.displayNone = false;
     style.unmodelled.clear();
-    // currentColor resolves against the element's own color, so color goes first.
+    for (const char *own : kOwnExtras) style.paintExtras.erase(own);
     std::vector<std::pair<std::string, std::string>> declarations;
     for (const auto &a : attributes)
         if (IsPresentationAttribute(a.first)) declarations.push_back(a);
-    size_t start = 0;
-    while (start < styleAttribute.size()) {
-        size_t end = styleAttribute.find(';', start);
-        if (end == std::string::npos) end = styleAttribute.size();
-        std::string_view declaration = TrimSpace(std::string_view(styleAttribute).substr(start, end - start));
-        start = end + 1;
-        if (declaration.empty()) continue;
-        size_t colon = declaration.find(':');
-        if (colon == std::string_view::npos) {
-            *problem = StyleProblem{"style", styleAttribute, "declaration \"" + std::string(declaration) + "\" has no colon"};
-            return style;
-        }
-        std::string name(TrimSpace(declaration.substr(0, colon)));
-        std::string value(TrimSpace(declaration.substr(colon + 1)));
-        if (value.size() > 10 && value.compare(value.size() - 10, 10, "!important") == 0)
-            value = std::string(TrimSpace(std::string_view(value).substr(0, value.size() - 10)));
-        if (IsPresentationAttribute(name)) declarations.emplace_back(name, value);
+    const std::vector<CssDeclaration> inline_ = ParseDeclarations(styleAttribute);
+    for (int important = 0; important < 2; ++important) {
+        for (const MatchedDeclaration &m : sheet)
+            if (m.declaration->important == bool(important) && IsPresentationAttribute(m.declaration->property))
+                declarations.emplace_back(m.declaration->property, m.declaration->value);
+        for (const CssDeclaration &d : inline_)
+            if (d.important == bool(important) && IsPresentationAttribute(d.property))
+                declarations.emplace_back(d.property, d.value);
     }
-    std::stable_partition(declarations.begin(), declarations.end(), [](const auto &d) { return d.first == "color"; });
+    // currentColor and em resolve against the element's own color and font size, so those go first.
+    std::stable_partition(declarations.begin(), declarations.end(),
+                          [](const auto &d) { return d.first == "color" || d.first == "font-size"; });
     for (const auto &[name, value] : declarations) {
         try {
             Apply(style, parent, name, value);
@@ -163,7 +199,7 @@ VxColor ToColor(const SvgPaint &paint) {
         color.kind = kVxColorNone;
         return color;
     }
-    color.kind = kVxColorRGB;
+    color.kind = kVxColorRGB;  // a paint server is drawn as its fallback colour
     color.c[0] = float(paint.color.r);
     color.c[1] = float(paint.color.g);
     color.c[2] = float(paint.color.b);

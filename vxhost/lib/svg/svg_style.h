@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/art.h"
+#include "svg/css_style_sheet.h"
 #include "svg/svg_values.h"
 
 namespace vx {
@@ -17,7 +18,7 @@ struct SvgPaint {
     enum class Kind { None, Color, CurrentColor, Server };
     Kind kind = Kind::None;
     RgbColor color;
-    std::string server;  // Server: the url(...) reference, which this host does not model
+    std::string server;  // Server: the paint as written ("url(#g) red"); color holds its fallback
 };
 
 struct SvgStyle {
@@ -30,6 +31,8 @@ struct SvgStyle {
     int lineCap = 0, lineJoin = 0;  // butt/miter
     double miterLimit = 4.0;
     RgbColor color{0, 0, 0};
+    double fontSize = 12;
+    double percentDiagonal = 0;  // what % means in stroke-width: the viewport's normalised diagonal  // in user units, for em and ex (12 as librsvg starts)
     // Every inherited property as the document wrote it, so that art this
     // host keeps unchanged can be given the same context on export.
     std::map<std::string, std::string> inheritedText;
@@ -38,8 +41,13 @@ struct SvgStyle {
     double opacity = 1.0;
     bool displayNone = false;
     // A property whose effect this host does not model (filter, clip-path,
-    // mask): the element is kept unchanged instead of redrawn wrongly.
+    // mask, blending): a group with it is kept unchanged instead of redrawn
+    // wrongly; a shape's outline carries it over (see paintExtras).
     std::string unmodelled;
+    // Paint the model cannot hold but an outline in the object's place can
+    // carry as written: paint servers, dashes, markers, paint order, and the
+    // object's own filter, clip path, mask and blend mode. Name -> value.
+    std::map<std::string, std::string> paintExtras;
 };
 
 // One property that could not be taken; the importer names the element.
@@ -49,11 +57,14 @@ struct StyleProblem {
     std::string message;
 };
 
-// The style of an element whose parent has `parent`: declarations are the
-// element's presentation attributes, then those of its style attribute
-// (which win). Throws SvgValueError via problem for a bad value.
+// The style of an element whose parent has `parent`, as CSS orders the
+// declarations: presentation attributes, then the style sheets' rules
+// (sheet, by specificity and order), then the style attribute, then the
+// sheets' !important ones, then the style attribute's !important ones.
+// A bad value stops the cascade with *problem set.
 SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<std::pair<std::string, std::string>> &attributes,
-                      const std::string &styleAttribute, std::optional<StyleProblem> *problem);
+                      const std::string &styleAttribute, std::optional<StyleProblem> *problem,
+                      const std::vector<MatchedDeclaration> &sheet = {});
 
 // True for the names the cascade reads from attributes.
 bool IsPresentationAttribute(const std::string &name);

@@ -53,13 +53,22 @@ double ParseNumber(std::string_view text) {
     return value;
 }
 
-double ParseLength(std::string_view text) {
+namespace {
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return lower;
+}
+
+double LengthIn(std::string_view text, const LengthContext *context) {
     std::string_view trimmed = TrimSpace(text);
     double value = 0;
     size_t used = NumberPrefix(trimmed, &value);
     if (used == 0) throw SvgValueError("is not a length (a number with an optional unit)");
     if (std::isnan(value) || (std::isinf(value) && WrittenAsInfinity(trimmed))) throw SvgValueError("is not a finite length");
-    std::string_view unit = trimmed.substr(used);
+    const std::string unit = LowerAscii(trimmed.substr(used));
     struct Unit {
         const char *name;
         double userUnits;
@@ -71,38 +80,66 @@ double ParseLength(std::string_view text) {
             if (!FitsFloat(value * u.userUnits)) throw SvgValueError(std::string("is ") + kBeyondFloatRange);
             return value * u.userUnits;
         }
+    auto relative = [&](double length) {
+        if (!FitsFloat(length)) throw SvgValueError(std::string("is ") + kBeyondFloatRange);
+        return length;
+    };
+    if (context && unit == "em") return relative(value * context->fontSize);
+    if (context && unit == "ex") return relative(value * context->fontSize / 2);  // as renderers without font metrics do
+    if (context && context->hasPercentBase && unit == "%") return relative(value / 100 * context->percentBase);
     if (unit == "%" || unit == "em" || unit == "ex")
-        throw SvgValueError("uses the unit \"" + std::string(unit) +
-                            "\", which depends on a viewport or font this importer does not model; give the length "
-                            "in user units, px, pt, pc, in, cm or mm");
-    throw SvgValueError("has the unknown unit \"" + std::string(unit) + "\"");
+        throw SvgValueError("uses the unit \"" + unit + "\", which needs a viewport or font size here");
+    throw SvgValueError("has the unknown unit \"" + std::string(trimmed.substr(used)) + "\"");
 }
 
-std::vector<double> ParseNumberList(std::string_view text) {
+}  // namespace
+
+double ParseLength(std::string_view text) { return LengthIn(text, nullptr); }
+double ParseLength(std::string_view text, const LengthContext &context) { return LengthIn(text, &context); }
+
+std::vector<double> ParseNumberListUpToError(std::string_view text, std::string *error) {
     std::vector<double> numbers;
+    error->clear();
     size_t i = 0;
     bool needNumber = false;  // after a comma
     while (true) {
         while (i < text.size() && std::strchr(" \t\r\n\f", text[i]) && text[i] != '\0') ++i;
         if (i >= text.size()) break;
         if (text[i] == ',') {
-            if (numbers.empty() || needNumber) throw SvgValueError("has a comma where a number belongs");
+            if (numbers.empty() || needNumber) {
+                *error = "has a comma where a number belongs";
+                return numbers;
+            }
             needNumber = true;
             ++i;
             continue;
         }
         double value = 0;
         size_t used = NumberPrefix(text.substr(i), &value);
-        if (used == 0)
-            throw SvgValueError("holds \"" + std::string(text.substr(i, 12)) + "\" where a number belongs");
-        if (std::isnan(value) || (std::isinf(value) && WrittenAsInfinity(text.substr(i, used))))
-            throw SvgValueError("holds a number that is not finite");
-        if (!FitsFloat(value)) throw SvgValueError("holds " + std::string(text.substr(i, used)) + ", " + kBeyondFloatRange);
+        if (used == 0) {
+            *error = "holds \"" + std::string(text.substr(i, 12)) + "\" where a number belongs";
+            return numbers;
+        }
+        if (std::isnan(value) || (std::isinf(value) && WrittenAsInfinity(text.substr(i, used)))) {
+            *error = "holds a number that is not finite";
+            return numbers;
+        }
+        if (!FitsFloat(value)) {
+            *error = "holds " + std::string(text.substr(i, used)) + ", " + kBeyondFloatRange;
+            return numbers;
+        }
         numbers.push_back(value);
         needNumber = false;
         i += used;
     }
-    if (needNumber) throw SvgValueError("ends with a comma");
+    if (needNumber) *error = "ends with a comma";
+    return numbers;
+}
+
+std::vector<double> ParseNumberList(std::string_view text) {
+    std::string error;
+    std::vector<double> numbers = ParseNumberListUpToError(text, &error);
+    if (!error.empty()) throw SvgValueError(error);
     return numbers;
 }
 

@@ -12,12 +12,23 @@ namespace vx {
 
 // A number as SVG writes it ("1", "-.5", "1e3"); the whole text must be the number.
 double ParseNumber(std::string_view text);
-// A length in user units: a number with an optional absolute unit (px, pt,
-// pc, in, cm, mm). Percentages and font-relative units depend on context
-// this host does not model and are refused by name.
+// What relative lengths are measured against: % of percentBase (the
+// viewport dimension the attribute belongs to), em and ex of the font size.
+struct LengthContext {
+    double percentBase = 0;
+    bool hasPercentBase = false;
+    double fontSize = 16;  // px; CSS's medium
+};
+// A length in user units: a number with an optional unit (px, pt, pc, in,
+// cm, mm; % em ex with a context), units in any letter case. Without a
+// context, % em and ex are refused by name.
 double ParseLength(std::string_view text);
+double ParseLength(std::string_view text, const LengthContext &context);
 // Numbers separated by commas and/or white space ("10,20 30 40").
 std::vector<double> ParseNumberList(std::string_view text);
+// The same, up to the first error, as the SVG 1.1 error rules have renderers
+// draw: the numbers before it, and the error's sentence in *error (empty when none).
+std::vector<double> ParseNumberListUpToError(std::string_view text, std::string *error);
 
 struct RgbColor {
     double r = 0, g = 0, b = 0;  // 0..1

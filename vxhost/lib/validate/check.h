@@ -73,6 +73,7 @@ void RunGoLiveCheck(const CheckSettings &settings, CheckLog &log);
 void RunParametersCheck(const CheckSettings &settings, CheckLog &log);
 void RunEditParametersCheck(const CheckSettings &settings, CheckLog &log);
 void RunFaultSweepCheck(const CheckSettings &settings, CheckLog &log);
+void RunHostAnswersCheck(const CheckSettings &settings, CheckLog &log);
 int FaultSweepSlices(int strictness, int jobs);
 
 }  // namespace vx::validate

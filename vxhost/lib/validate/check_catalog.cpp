@@ -33,7 +33,10 @@ const std::vector<CheckDefinition> &AllChecks() {
         {"lifecycle", "start, unload, reload at a new address, dispatch, repeated (10 at strictness 1 to 1000 at 10) with no drift; orders the state table allows and refuses", false, nullptr, RunLifecycleCheck},
         {"dispatch", "every caller/selector pair a host sends, unknown, misspelled and empty ones: a code and no crash; unknown pairs answer 0", false, nullptr, RunDispatchCheck},
         {"go_live", "every registered effect and menu item on a corpus generated from the seed: one finite outline in place of the input, nothing left over", false, nullptr, RunGoLiveCheck},
+        {"parameters", "dictionaries with keys missing, mistyped, NaN, infinite, negative, zero, huge; interpolate and scale at odd fractions and factors", false, nullptr, RunParametersCheck},
+        {"edit_parameters", "the module's dialog driven by generated user actions: Cancel keeps the dictionary, OK stores what the fields show, previews stay whole", false, nullptr, RunEditParametersCheck},
         {"fault_sweep", "a reference workload with each host call failed in turn, once and from then on, with each code it can answer (pairs at strictness 7+)", false, FaultSweepSlices, RunFaultSweepCheck},
+        {"host_answers", "the reference workload with the host answering null references, zero values, empty strings and strings as long as the buffer holds", false, FaultSweepSlices, RunHostAnswersCheck},
     };
     return checks;
 }

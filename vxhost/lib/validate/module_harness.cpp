@@ -10,6 +10,7 @@
 #include "document/live_effect_instances.h"
 #include "host/message.h"
 #include "suites/suite_catalog.h"
+#include "validate/host_operations.h"
 #include "core/plugin_records.h"
 
 namespace vx::validate {
@@ -76,7 +77,7 @@ std::string ModuleHarness::FirstWrongCall(size_t mark) const {
         for (size_t i = mark; i < entries.size(); ++i) {
             const JournalEntry &e = entries[i];
             const bool wrong = pass == 0 ? !e.problem.empty() : pass == 1 ? e.injected : e.result != 0;
-            if (!wrong || e.suite == kModuleCalls) continue;
+            if (!wrong || e.suite == kModuleCalls || (pass == 2 && !AnswersCode(e.operation))) continue;
             return FormatEntry(e) + (e.injected ? " (failed on purpose)" : "");
         }
     return {};

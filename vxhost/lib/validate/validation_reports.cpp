@@ -1,8 +1,6 @@
 #include "validate/validation_reports.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 
@@ -15,29 +13,6 @@ std::string Seconds(double s) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", s);
     return text;
-}
-
-bool WriteReplacing(const std::string &path, const std::string &text, std::string *error) {
-    const std::string temporary = path + ".partial";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.flush();
-        if (!file) {
-            *error = "cannot write " + path;
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code failed;
-    std::filesystem::rename(temporary, path, failed);
-    if (failed) {
-        *error = "cannot write " + path + ": " + failed.message();
-        std::filesystem::remove(temporary, failed);
-        return false;
-    }
-    return true;
 }
 
 std::string XmlEscaped(const std::string &text) {
@@ -85,7 +60,7 @@ void PrintSummary(const std::vector<CheckVerdict> &verdicts, double seconds, std
     out << " in " << Seconds(seconds) << " s\n";
 }
 
-bool WriteJsonReport(const ValidationReport &report, const std::string &path, std::string *error) {
+std::string JsonReportText(const ValidationReport &report) {
     nlohmann::json checks = nlohmann::json::array();
     for (const CheckVerdict &v : report.checks) {
         nlohmann::json check = {{"check", v.name},
@@ -101,10 +76,10 @@ bool WriteJsonReport(const ValidationReport &report, const std::string &path, st
     const nlohmann::json document = {{"module", report.module},   {"seed", report.seed},
                                      {"strictness", report.strictness}, {"seconds", report.seconds},
                                      {"passed", !failed},         {"checks", checks}};
-    return WriteReplacing(path, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error);
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-bool WriteJunitReport(const ValidationReport &report, const std::string &path, std::string *error) {
+std::string JunitReportText(const ValidationReport &report) {
     size_t failures = 0, skipped = 0;
     for (const CheckVerdict &v : report.checks) {
         failures += v.failed;
@@ -141,7 +116,7 @@ bool WriteJunitReport(const ValidationReport &report, const std::string &path, s
         xml << "    </testcase>\n";
     }
     xml << "  </testsuite>\n</testsuites>\n";
-    return WriteReplacing(path, xml.str(), error);
+    return xml.str();
 }
 
 }  // namespace vx::validate

@@ -36,8 +36,8 @@ struct ValidationReport {
 constexpr size_t kSummaryReasons = 3;
 
 void PrintSummary(const std::vector<CheckVerdict> &verdicts, double seconds, std::ostream &out);
-// Both write to a temporary file beside path and rename it into place; false with *error naming path.
-bool WriteJsonReport(const ValidationReport &report, const std::string &path, std::string *error);
-bool WriteJunitReport(const ValidationReport &report, const std::string &path, std::string *error);
+// The texts of the JSON report and of JUnit XML (written by the command through its OutputSet).
+std::string JsonReportText(const ValidationReport &report);
+std::string JunitReportText(const ValidationReport &report);
 
 }  // namespace vx::validate

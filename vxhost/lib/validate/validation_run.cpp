@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/output_set.h"
 #include "loader/module_file.h"
 #include "validate/check.h"
 #include "validate/child_process.h"
@@ -164,9 +165,9 @@ int RunCheckChild(const ValidateOptions &options, std::ostream &out, std::ostrea
     return 0;
 }
 
-int RunValidation(const ValidateOptions &options, std::ostream &out, std::ostream &err, bool terminal) {
+int RunValidation(const ValidateOptions &options, std::ostream &standardOut, std::ostream &err, bool terminal) {
     if (options.list) {
-        ListChecks(out);
+        ListChecks(standardOut);
         return kValidatePassed;
     }
     if (options.strictness < 1 || options.strictness > 10) {
@@ -198,6 +199,17 @@ int RunValidation(const ValidateOptions &options, std::ostream &out, std::ostrea
         err << "vxhost validate: " << error << "\n";
         return kValidateBadArguments;
     }
+    // The reports are checked against each other and the module before any check runs.
+    OutputSet reports;
+    if (!options.json.empty()) reports.AddOutput(options.json, "JSON report");
+    if (!options.junit.empty()) reports.AddOutput(options.junit, "JUnit report");
+    reports.AddInput(options.module, "module");
+    if (!reports.Check(&error)) {
+        err << "vxhost validate: " << error << "\n";
+        return kValidateBadArguments;
+    }
+    // A report on standard output has it to itself; the progress and summary go with the messages.
+    std::ostream &out = reports.WritesStandardOutput() ? err : standardOut;
 
     const uint64_t seed = options.seed ? *options.seed : std::random_device{}() * 1000003ull + std::random_device{}();
     int jobs = options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
@@ -306,11 +318,10 @@ int RunValidation(const ValidateOptions &options, std::ostream &out, std::ostrea
     PrintSummary(verdicts, total, out);
     out << "seed " << seed << "\n";
     ValidationReport report{options.module, seed, options.strictness, total, verdicts};
-    if (!options.json.empty() && !WriteJsonReport(report, options.json, &error)) {
-        err << "vxhost validate: " << error << "\n";
-        return kValidateFailed;
-    }
-    if (!options.junit.empty() && !WriteJunitReport(report, options.junit, &error)) {
+    std::vector<std::string> texts;
+    if (!options.json.empty()) texts.push_back(JsonReportText(report));
+    if (!options.junit.empty()) texts.push_back(JunitReportText(report));
+    if (!reports.Commit(std::vector<std::string_view>(texts.begin(), texts.end()), &error)) {
         err << "vxhost validate: " << error << "\n";
         return kValidateFailed;
     }

@@ -1,0 +1,256 @@
+// The Windows side of OutputSet: the same checks and order of writing, with
+// file identity from the volume and file index, "-" as standard output, and
+// temporary files removed on Ctrl-C and Ctrl-Break.
+#include "core/output_set.h"
+
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "core/atomic_file.h"
+
+namespace vx {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Identity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0, indexLow = 0;
+    std::wstring name;  // a file not made yet: its folder's identity and its name
+    bool operator==(const Identity &other) const {
+        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow && name == other.name;
+    }
+};
+
+std::optional<Identity> IdentityOf(const fs::path &path) {
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    return Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, {}};
+}
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t &c : text) c = wchar_t(towlower(c));
+    return text;
+}
+
+// ---- Cleaning up after Ctrl-C ----
+constexpr int kMostTemporaries = 64;
+wchar_t gTemporaries[kMostTemporaries][MAX_PATH];
+volatile LONG gTemporaryCount = 0;
+
+BOOL WINAPI RemoveTemporaries(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+    for (LONG i = 0; i < gTemporaryCount; ++i) DeleteFileW(gTemporaries[i]);
+    ExitProcess(event == CTRL_C_EVENT ? 130 : 143);
+    return TRUE;
+}
+
+}  // namespace
+
+struct OutputSet::Target {
+    std::string given;
+    std::string what;
+    enum class Kind { File, Stream } kind = Kind::File;
+    std::string path;
+    int descriptor = -1;
+    bool exists = false;
+    Identity identity;
+    std::string Shown() const { return given == "-" ? "standard output" : given; }
+};
+
+struct OutputSet::Input {
+    std::string given, what;
+};
+
+OutputSet::OutputSet() = default;
+OutputSet::~OutputSet() = default;
+
+size_t OutputSet::AddOutput(const std::string &path, const std::string &what) {
+    Target target;
+    target.given = path;
+    target.what = what;
+    outputs_.push_back(std::move(target));
+    checked_ = false;
+    return outputs_.size() - 1;
+}
+
+void OutputSet::AddInput(const std::string &path, const std::string &what) { inputs_.push_back({path, what}); }
+
+std::vector<std::string> OutputSet::Given() const {
+    std::vector<std::string> given;
+    for (const Target &target : outputs_) given.push_back(target.Shown());
+    return given;
+}
+
+namespace {
+
+bool Resolve(OutputSet::Target &t, std::string *error) {
+    auto fail = [&](const std::string &problem) {
+        *error = t.Shown() + ": " + problem;
+        return false;
+    };
+    if (t.given.empty()) return fail("an empty path names no file");
+    if (t.given == "-") {
+        t.kind = OutputSet::Target::Kind::Stream;
+        t.descriptor = 1;
+        t.identity.name = L"<standard output>";
+        return true;
+    }
+    std::error_code ec;
+    const fs::path given = fs::u8path(t.given);
+    const fs::file_status status = fs::status(given, ec);
+    t.path = t.given;
+    t.exists = fs::exists(status);
+    if (t.exists) {
+        if (fs::is_directory(status)) return fail("is a folder; name a file to write the " + t.what + " to");
+        if (!fs::is_regular_file(status)) {
+            t.kind = OutputSet::Target::Kind::Stream;  // NUL, CON, a pipe
+            t.identity.name = Lower(given.filename().wstring());
+            return true;
+        }
+        const DWORD attributes = GetFileAttributesW(given.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            return fail("the file is read-only; vxhost does not replace a read-only file (make it writable first, or "
+                        "write elsewhere)");
+        if (std::optional<Identity> id = IdentityOf(given)) t.identity = *id;
+        return true;
+    }
+    fs::path folder = given.parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) return fail("the folder " + folder.u8string() + " does not exist");
+    std::optional<Identity> id = IdentityOf(folder);
+    if (!id) return fail("cannot look at the folder " + folder.u8string());
+    t.identity = *id;
+    t.identity.name = Lower(given.filename().wstring());
+    return true;
+}
+
+}  // namespace
+
+bool OutputSet::Check(std::string *error) {
+    checked_ = false;
+    for (Target &target : outputs_)
+        if (!Resolve(target, error)) return false;
+    for (size_t i = 0; i < outputs_.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (outputs_[i].identity == outputs_[j].identity) {
+                *error = outputs_[i].Shown() + ": the " + outputs_[i].what + " would go to the same file as the " +
+                         outputs_[j].what + " (" + outputs_[j].Shown() + "); give each output a file of its own";
+                return false;
+            }
+    for (const Input &input : inputs_) {
+        if (input.given == "-") continue;
+        std::optional<Identity> id = IdentityOf(fs::u8path(input.given));
+        if (!id) continue;
+        for (const Target &target : outputs_)
+            if (target.identity == *id) {
+                *error = target.Shown() + ": the " + target.what + " would overwrite the " + input.what + " (" +
+                         input.given + ") that this run reads; write it elsewhere";
+                return false;
+            }
+    }
+    checked_ = true;
+    return true;
+}
+
+bool OutputSet::WritesStandardOutput() const {
+    for (const Target &target : outputs_)
+        if (target.descriptor == 1) return true;
+    return false;
+}
+
+bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::string *error) {
+    if (!checked_ || contents.size() != outputs_.size()) {
+        *error = "the outputs were not checked before they were written";
+        return false;
+    }
+    gTemporaryCount = 0;
+    SetConsoleCtrlHandler(RemoveTemporaries, TRUE);
+    std::vector<const Target *> prepared;
+    auto finish = [&](bool ok) {
+        if (!ok)
+            for (const Target *target : prepared) DiscardTemporaryFile(target->path);
+        gTemporaryCount = 0;
+        SetConsoleCtrlHandler(RemoveTemporaries, FALSE);
+        return ok;
+    };
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+        const Target &t = outputs_[i];
+        if (t.kind != Target::Kind::File) continue;
+        const std::wstring temporary = fs::u8path(TemporaryPathFor(t.path)).wstring();
+        if (gTemporaryCount >= kMostTemporaries || temporary.size() >= MAX_PATH) {
+            *error = t.Shown() + ": the path is too long to write safely";
+            return finish(false);
+        }
+        wcscpy(gTemporaries[gTemporaryCount], temporary.c_str());
+        InterlockedIncrement(&gTemporaryCount);
+        if (!WriteTemporaryFile(t.path, contents[i], error, t.what.c_str())) return finish(false);
+        prepared.push_back(&t);
+    }
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+        const Target &t = outputs_[i];
+        if (t.kind != Target::Kind::Stream) continue;
+        std::FILE *file = t.descriptor == 1 ? stdout : std::fopen(t.path.c_str(), "wb");
+        if (!file) {
+            *error = t.Shown() + ": cannot open it to write the " + t.what + ": " + std::strerror(errno);
+            return finish(false);
+        }
+        if (t.descriptor == 1) {
+            std::fflush(stdout);
+            _setmode(_fileno(stdout), _O_BINARY);
+        }
+        bool written = std::fwrite(contents[i].data(), 1, contents[i].size(), file) == contents[i].size();
+        written = (t.descriptor == 1 ? std::fflush(file) == 0 : std::fclose(file) == 0) && written;
+        if (!written) {
+            *error = t.Shown() + ": cannot write the " + t.what + ": " + std::strerror(errno);
+            return finish(false);
+        }
+    }
+    // Renames: each replaced file is kept under a second name until all are in place.
+    struct Replaced {
+        const Target *target;
+        std::string backup;
+    };
+    std::vector<Replaced> replaced;
+    for (size_t k = 0; k < prepared.size(); ++k) {
+        const Target &t = *prepared[k];
+        std::string backup;
+        if (t.exists) {
+            backup = t.path + ".old-" + std::to_string(GetCurrentProcessId());
+            if (!CopyFileW(fs::u8path(t.path).c_str(), fs::u8path(backup).c_str(), FALSE)) backup.clear();
+        }
+        if (CommitTemporaryFile(t.path, error, t.what.c_str())) {
+            replaced.push_back({&t, backup});
+            continue;
+        }
+        if (!backup.empty()) DeleteFileW(fs::u8path(backup).c_str());
+        for (const Replaced &r : replaced) {
+            if (!r.backup.empty())
+                MoveFileExW(fs::u8path(r.backup).c_str(), fs::u8path(r.target->path).c_str(), MOVEFILE_REPLACE_EXISTING);
+            else if (!r.target->exists)
+                DeleteFileW(fs::u8path(r.target->path).c_str());
+        }
+        for (size_t j = k + 1; j < prepared.size(); ++j) DiscardTemporaryFile(prepared[j]->path);
+        prepared.clear();
+        return finish(false);
+    }
+    for (const Replaced &r : replaced)
+        if (!r.backup.empty()) DeleteFileW(fs::u8path(r.backup).c_str());
+    prepared.clear();
+    return finish(true);
+}
+
+}  // namespace vx

@@ -1,0 +1,400 @@
+#include "svg/svg_splice.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "svg/svg_error.h"
+#include "svg/svg_markup.h"
+#include "svg/svg_values.h"
+#include "svg/xml_scan.h"
+
+namespace vx {
+
+namespace {
+
+void AppendNumber(std::string &out, double value) {
+    float f = float(value);
+    if (f == 0.0f || !std::isfinite(f)) f = 0.0f;  // -0 reads as 0
+    char text[32];
+    auto [end, error] = std::to_chars(text, text + sizeof text, f);
+    out.append(text, error == std::errc() ? size_t(end - text) : 0);
+}
+
+void AppendEscaped(std::string &out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\t': out += "&#9;"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
+        }
+    }
+}
+
+void AppendAttribute(std::string &out, std::string_view name, std::string_view value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendEscaped(out, value);
+    out += '"';
+}
+
+std::string ColorText(const VxColor &c) {
+    if (c.kind == kVxColorGray) return FormatColor({c.c[0], c.c[0], c.c[0]});
+    if (c.kind == kVxColorCMYK)
+        return FormatColor({(1 - c.c[0]) * (1 - c.c[3]), (1 - c.c[1]) * (1 - c.c[3]), (1 - c.c[2]) * (1 - c.c[3])});
+    return FormatColor({c.c[0], c.c[1], c.c[2]});
+}
+
+std::string NumberText(double value) {
+    std::string text;
+    AppendNumber(text, value);
+    return text;
+}
+
+struct Edit {
+    size_t begin = 0, end = 0;  // bytes of the original replaced (end == begin: an insertion)
+    std::string text;
+};
+
+class Splicer {
+public:
+    Splicer(const Document &document, const DictionaryStore &dictionaries, const ImportedSvg &svg,
+            const SpliceOptions &options)
+        : document_(document), dictionaries_(dictionaries), svg_(svg), source_(*svg.source), options_(options),
+          prefix_(source_.prefix.empty() ? std::string(kFormixPrefix) + ":" : source_.prefix),
+          scale_(source_.pointsPerUserUnit) {}
+
+    void Run(const std::vector<SplicedInstance> &instances, std::string *out) {
+        const std::string &original = source_.text.original;
+        std::vector<Edit> edits;
+        edits.reserve(instances.size() + 1);
+        for (const SplicedInstance &instance : instances) {
+            const Art *display = document_.FindArt(instance.display);
+            if (!display) continue;
+            Edit edit;
+            Geom::Affine parentCtm = Geom::identity();
+            std::string_view hidden;
+            auto origin = source_.origins.find(instance.source);
+            if (origin != source_.origins.end()) {
+                edit.begin = origin->second.begin;
+                edit.end = ElementEnd(original, edit.begin);
+                parentCtm = origin->second.parentCtm;
+                if (origin->second.hiddenBegin != kNoOffset) {
+                    size_t end = ElementEnd(original, origin->second.hiddenBegin);
+                    if (end != kNoOffset) hidden = std::string_view(original).substr(origin->second.hiddenBegin, end - origin->second.hiddenBegin);
+                }
+            } else if (!PlaceAfterSibling(instance.display, instances, &edit.begin, &parentCtm)) {
+                throw SvgError({{}, 0, "the object \"" + display->name + "\"", {}, {},
+                                "has no place in the file to be written at"});
+            } else {
+                edit.end = edit.begin;
+            }
+            if (edit.end == kNoOffset)
+                throw SvgError({{}, 0, "the object \"" + display->name + "\"", {}, {},
+                                "is an element whose end cannot be found in the file"});
+            WriteInstance(instance, *display, parentCtm, edit, hidden, origin != source_.origins.end(), &edit.text);
+            placed_[instance.display] = edit.end;
+            edits.push_back(std::move(edit));
+        }
+        if (!options_.flatten && source_.prefix.empty() && source_.rootTagClose != kNoOffset && !edits.empty()) {
+            Edit declaration;
+            declaration.begin = declaration.end =
+                original[source_.rootTagClose - 1] == '/' ? source_.rootTagClose - 1 : source_.rootTagClose;
+            declaration.text = " xmlns:" + std::string(kFormixPrefix) + "=\"" + kFormixNamespaceUri + "\"";
+            edits.push_back(std::move(declaration));
+        }
+        std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.begin < b.begin; });
+        size_t extra = 0;
+        for (const Edit &edit : edits) extra += edit.text.size();
+        out->reserve(out->size() + original.size() + extra);
+        size_t copied = 0;
+        for (const Edit &edit : edits) {
+            if (edit.begin < copied) continue;  // inside an element replaced already (cannot happen for chosen objects)
+            out->append(original, copied, edit.begin - copied);
+            out->append(edit.text);
+            copied = edit.end;
+        }
+        out->append(original, copied, std::string::npos);
+    }
+
+private:
+    // A new object (made by the host, such as a blend step) goes after the
+    // nearest earlier sibling that has a place in the file.
+    bool PlaceAfterSibling(VxArtRef display, const std::vector<SplicedInstance> &instances, size_t *at,
+                           Geom::Affine *parentCtm) {
+        const Art *art = document_.FindArt(display);
+        const Art *parent = art ? document_.FindArt(art->parent) : nullptr;
+        if (!parent) return false;
+        auto self = std::find(parent->children.begin(), parent->children.end(), display);
+        for (auto it = self; it != parent->children.begin();) {
+            --it;
+            if (auto placed = placed_.find(*it); placed != placed_.end()) {
+                *at = placed->second;
+                *parentCtm = placedCtm_[*it];
+                return true;
+            }
+            VxArtRef source = *it;
+            for (const SplicedInstance &other : instances)
+                if (other.display == *it) source = other.source;
+            if (auto origin = source_.origins.find(source); origin != source_.origins.end()) {
+                size_t end = ElementEnd(source_.text.original, origin->second.begin);
+                if (end == kNoOffset) return false;
+                *at = end;
+                *parentCtm = origin->second.parentCtm;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void WriteEntries(std::string &out, const char *local, VxRef dictionaryRef) {
+        const Dictionary *dictionary = dictionaries_.Find(dictionaryRef);
+        if (!dictionary || dictionary->entries.empty()) return;
+        out += '<';
+        out += prefix_;
+        out += local;
+        out += '>';
+        for (const auto &[key, value] : dictionary->entries) {
+            out += '<';
+            out += prefix_;
+            out += "entry";
+            AppendAttribute(out, "key", key);
+            AppendAttribute(out, "type", EntryTypeName(TypeOf(value)));
+            std::string text;
+            if (auto *i = std::get_if<int32_t>(&value)) text = std::to_string(*i);
+            if (auto *f = std::get_if<float>(&value)) text = NumberText(*f);
+            if (auto *b = std::get_if<bool>(&value)) text = *b ? "true" : "false";
+            if (auto *s = std::get_if<std::string>(&value)) text = *s;
+            AppendAttribute(out, "value", text);
+            out += "/>";
+        }
+        out += "</";
+        out += prefix_;
+        out += local;
+        out += '>';
+    }
+
+    void WriteInstance(const SplicedInstance &instance, const Art &display, const Geom::Affine &parentCtm,
+                       const Edit &edit, std::string_view hidden, bool fromFile, std::string *out) {
+        currentSource_ = instance.source;
+        parentInverse_ = parentCtm.inverse();
+        placedCtm_[instance.display] = parentCtm;
+        std::string &text = *out;
+        text += "<g";
+        const std::string &name = display.name.empty() ? document_.FindArt(instance.source)->name : display.name;
+        if (!name.empty()) AppendAttribute(text, "id", name);
+        if (!options_.flatten) AppendAttribute(text, prefix_ + "effect", instance.effectName);
+        text += '>';
+        if (!options_.flatten) {
+            WriteEntries(text, "parameters", instance.parameters);
+            if (instance.instanceInfo) WriteEntries(text, "instance-info", instance.instanceInfo);
+            text += "<g";
+            AppendAttribute(text, prefix_ + "role", "source");
+            text += " display=\"none\">";
+            if (!hidden.empty() && !instance.sourceChanged) {
+                text.append(hidden);
+            } else if (fromFile && !instance.sourceChanged) {
+                AppendRenamingAttribute(text, std::string_view(source_.text.original).substr(edit.begin, edit.end - edit.begin),
+                                        "id", prefix_ + "id");
+            } else {
+                WriteArt(text, instance.source, true, 0);
+            }
+            text += "</g>";
+        }
+        for (VxArtRef child : display.children) WriteArt(text, child, false, 0);
+        text += "</g>";
+    }
+
+    // The user space a path painted with style is written in: the element
+    // its paint came from when that paint carries what the model does not.
+    const PaintFrame *FrameOf(VxArtStyleRef style) const {
+        auto found = source_.paintFrames.find(style);
+        if (found == source_.paintFrames.end() || found->second.ctm.isSingular()) return nullptr;
+        return &found->second;
+    }
+
+    void WritePath(std::string &out, const std::vector<const Art *> &subpaths, VxArtStyleRef styleRef,
+                   const std::string &id) {
+        const PaintFrame *frame = FrameOf(styleRef);
+        const Geom::Affine frameCtm = frame ? frame->ctm : Geom::identity();
+        const Geom::Affine toFrame = Geom::Affine(1 / scale_, 0, 0, -1 / scale_, 0, 0) * frameCtm.inverse();
+        out += "<path";
+        if (!id.empty()) AppendAttribute(out, prefix_ + "id", id);
+        const Geom::Affine placement = frameCtm * parentInverse_;
+        if (!placement.isIdentity(1e-12)) {
+            out += " transform=\"matrix(";
+            for (int i = 0; i < 6; ++i) {
+                if (i) out += ' ';
+                AppendNumber(out, placement[i]);
+            }
+            out += ")\"";
+        }
+        out += " d=\"";
+        bool first = true;
+        for (const Art *path : subpaths) {
+            if (!path->anchors.empty() && !first) out += ' ';
+            first = false;
+            AppendPathData(out, path->anchors, path->closed, toFrame);
+        }
+        out += '"';
+        WritePaint(out, styleRef, frame, std::sqrt(std::fabs(frameCtm.det())) * scale_);
+        out += "/>";
+    }
+
+    void AppendPoint(std::string &out, VxPoint p, const Geom::Affine &m) {
+        Geom::Point q = Geom::Point(p.x, p.y) * m;
+        AppendNumber(out, q.x());
+        out += ' ';
+        AppendNumber(out, q.y());
+    }
+
+    static bool Same(VxPoint a, VxPoint b) { return a.x == b.x && a.y == b.y; }
+
+    void AppendSegment(std::string &out, const VxAnchor &from, const VxAnchor &to, const Geom::Affine &m) {
+        if (Same(from.out, from.p) && Same(to.in, to.p)) {
+            out += " L ";
+            AppendPoint(out, to.p, m);
+            return;
+        }
+        out += " C ";
+        AppendPoint(out, from.out, m);
+        out += ' ';
+        AppendPoint(out, to.in, m);
+        out += ' ';
+        AppendPoint(out, to.p, m);
+    }
+
+    void AppendPathData(std::string &out, const std::vector<VxAnchor> &anchors, bool closed, const Geom::Affine &m) {
+        if (anchors.empty()) return;
+        out += "M ";
+        AppendPoint(out, anchors[0].p, m);
+        for (size_t i = 1; i < anchors.size(); ++i) AppendSegment(out, anchors[i - 1], anchors[i], m);
+        if (closed) {
+            if (anchors.size() > 1 && !(Same(anchors.back().out, anchors.back().p) && Same(anchors[0].in, anchors[0].p)))
+                AppendSegment(out, anchors.back(), anchors[0], m);
+            out += " Z";
+        }
+    }
+
+    // The model's paint, with what the model cannot hold carried over as written.
+    void WritePaint(std::string &out, VxArtStyleRef styleRef, const PaintFrame *frame, double frameScale) {
+        const ArtStyle *style = document_.FindStyle(styleRef);
+        std::vector<std::pair<std::string, std::string>> attributes;
+        auto set = [&](const std::string &name, std::string value) {
+            for (auto &a : attributes)
+                if (a.first == name) {
+                    a.second = std::move(value);
+                    return;
+                }
+            attributes.emplace_back(name, std::move(value));
+        };
+        if (!style) {
+            set("fill", "none");  // art without a style draws nothing (the model's "no paint")
+        } else {
+            const VxPaint &paint = style->paint;
+            const bool fills = paint.fillOn && paint.fill.kind != kVxColorNone;
+            const bool strokes = paint.strokeOn && paint.stroke.kind != kVxColorNone;
+            set("fill", fills ? ColorText(paint.fill) : "none");
+            if (fills && style->fillOpacity != 1.0f) set("fill-opacity", NumberText(style->fillOpacity));
+            if (fills && style->details.evenOddFill) set("fill-rule", "evenodd");
+            if (strokes) {
+                set("stroke", ColorText(paint.stroke));
+                set("stroke-width", NumberText(frameScale > 0 ? paint.strokeWidth / frameScale : paint.strokeWidth));
+                if (style->strokeOpacity != 1.0f) set("stroke-opacity", NumberText(style->strokeOpacity));
+                static const char *const kCaps[] = {"butt", "round", "square"};
+                static const char *const kJoins[] = {"miter", "round", "bevel"};
+                if (style->details.lineCap > 0 && style->details.lineCap < 3) set("stroke-linecap", kCaps[style->details.lineCap]);
+                if (style->details.lineJoin > 0 && style->details.lineJoin < 3)
+                    set("stroke-linejoin", kJoins[style->details.lineJoin]);
+                if (style->details.miterLimit != 4.0f && style->details.miterLimit >= 1.0f)
+                    set("stroke-miterlimit", NumberText(style->details.miterLimit));
+            }
+            if (paint.opacity != 1.0f) set("opacity", NumberText(paint.opacity));
+            if (frame) {
+                const bool own = frame->leaf == currentSource_;
+                for (const auto &[name, value] : frame->extras) {
+                    if (name.rfind("marker", 0) == 0 && !frame->markers) continue;
+                    static const char *const kOwn[] = {"filter", "clip-path", "mask", "mix-blend-mode", "isolation",
+                                                       "vector-effect"};
+                    if (!own && std::find_if(std::begin(kOwn), std::end(kOwn), [&](const char *o) { return name == o; }) !=
+                                    std::end(kOwn))
+                        continue;
+                    if ((name == "fill" && !fills) || (name == "stroke" && !strokes)) continue;
+                    set(name, value);
+                }
+            }
+        }
+        for (const auto &[name, value] : attributes) AppendAttribute(out, name, value);
+    }
+
+    // Art from the model, in the parent's user space; hidden originals write
+    // their ids as the namespace's id.
+    void WriteArt(std::string &out, VxArtRef ref, bool hidden, int depth) {
+        const Art *art = document_.FindArt(ref);
+        if (!art || depth > kMaxSvgNesting) return;
+        const std::string id = hidden ? art->name : std::string();
+        switch (art->type) {
+            case ArtType::Path:
+                WritePath(out, {art}, art->style, id);
+                return;
+            case ArtType::Opaque:
+                // Opaque art keeps its element, whose ids (it is a copy) do not count as ids.
+                if (auto origin = source_.origins.find(ref); origin != source_.origins.end()) {
+                    size_t end = ElementEnd(source_.text.original, origin->second.begin);
+                    if (end != kNoOffset) {
+                        std::string_view element =
+                            std::string_view(source_.text.original).substr(origin->second.begin, end - origin->second.begin);
+                        AppendRenamingAttribute(out, element, "id", prefix_ + "id");
+                    }
+                }
+                return;
+            case ArtType::Group:
+                break;
+        }
+        if (art->compound) {
+            std::vector<const Art *> subpaths;
+            VxArtStyleRef style = 0;
+            for (VxArtRef child : art->children)
+                if (const Art *sub = document_.FindArt(child); sub && sub->type == ArtType::Path) {
+                    subpaths.push_back(sub);
+                    if (!style) style = sub->style;
+                }
+            WritePath(out, subpaths, style, id);
+            return;
+        }
+        out += "<g";
+        if (!id.empty()) AppendAttribute(out, prefix_ + "id", id);
+        if (const ArtStyle *style = document_.FindStyle(art->style); style && style->paint.opacity != 1.0f)
+            AppendAttribute(out, "opacity", NumberText(style->paint.opacity));
+        out += '>';
+        for (VxArtRef child : art->children) WriteArt(out, child, hidden, depth + 1);
+        out += "</g>";
+    }
+
+    const Document &document_;
+    const DictionaryStore &dictionaries_;
+    const ImportedSvg &svg_;
+    const SvgSource &source_;
+    SpliceOptions options_;
+    std::string prefix_;
+    double scale_;
+    VxArtRef currentSource_ = 0;
+    Geom::Affine parentInverse_ = Geom::identity();
+    std::unordered_map<VxArtRef, size_t> placed_;
+    std::unordered_map<VxArtRef, Geom::Affine> placedCtm_;
+};
+
+}  // namespace
+
+void SpliceSvg(const Document &document, const DictionaryStore &dictionaries, const ImportedSvg &svg,
+               const std::vector<SplicedInstance> &instances, const SpliceOptions &options, std::string *out) {
+    Splicer(document, dictionaries, svg, options).Run(instances, out);
+}
+
+}  // namespace vx
