@@ -11,6 +11,7 @@
 
 #include "core/host.h"
 #include "core/host_codes.h"
+#include "core/journal.h"
 #include "core/plugin_records.h"
 #include "dialog/dialog_manager.h"
 #include "dialog/text_metrics.h"
@@ -81,6 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const auto &[key, value] : parameters->entries)
         if (const float *real = std::get_if<float>(&value); real && !std::isfinite(*real))
             vx::fuzz::Broken("the dialog stores finite reals", key);
+    for (const vx::JournalEntry &entry : d.host.journal().Problems())
+        vx::fuzz::Broken("the module never misuses the host", entry.problem);
     if (!instances.Remove(id).ok()) vx::fuzz::Broken("the instance can be removed");
+    // One host serves every input (starting the module for each would cost more than the dialog);
+    // its journal would otherwise hold every call of every run.
+    d.host.journal().Clear();
     return 0;
 }

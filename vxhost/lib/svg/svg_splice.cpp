@@ -322,7 +322,7 @@ private:
                     if (name.rfind("marker", 0) == 0 && !frame->markers) continue;
                     static const char *const kOwn[] = {"filter", "clip-path", "mask", "mix-blend-mode", "isolation",
                                                        "vector-effect"};
-                    if (!own && std::find_if(std::begin(kOwn), std::end(kOwn), [&](const char *o) { return name == o; }) !=
+                    if (!own && std::find_if(std::begin(kOwn), std::end(kOwn), [&name = name](const char *o) { return name == o; }) !=
                                     std::end(kOwn))
                         continue;
                     if ((name == "fill" && !fills) || (name == "stroke" && !strokes)) continue;
