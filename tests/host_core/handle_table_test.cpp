@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/handle_table.h"
+#include "core/host.h"
 
 namespace vx {
 namespace {
@@ -130,6 +131,68 @@ TEST(HandleTable, ForEachVisitsLiveObjectsWithTheirReferences) {
     std::vector<std::pair<VxRef, int>> seen;
     things.ForEach([&](VxRef ref, const Thing &thing) { seen.push_back({ref, thing.value}); });
     EXPECT_EQ(seen, (std::vector<std::pair<VxRef, int>>{{a, 1}, {c, 3}}));
+}
+
+// Kinds of which a drawing holds several per object have room for 4 million objects and
+// more; a slot of any kind is retired after its last generation, never wrapped.
+struct LayoutCase {
+    const char *name;
+    RefKind kind;
+    uint32_t slotBits;
+    uint32_t lastGeneration;
+    const char *highestSlot;  // DescribeRef of the highest slot at generation 1
+};
+
+class HandleTableLayout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(HandleTableLayout, SlotAndGenerationBitsFitTheKind) {
+    const LayoutCase &c = GetParam();
+    const RefLayout layout = LayoutOf(c.kind);
+    EXPECT_EQ(layout.slotBits, c.slotBits);
+    EXPECT_EQ(layout.GenerationMask(), c.lastGeneration);
+    const VxRef highest = (uint32_t(c.kind) << 27) | (1u << c.slotBits) | ((1u << c.slotBits) - 1);
+    EXPECT_EQ(DescribeRef(highest), c.highestSlot);
+    EXPECT_EQ(KindOfRef(highest), c.kind);
+
+    HandleTable<Thing> things(c.kind);
+    EXPECT_EQ(things.Capacity(), size_t(1) << c.slotBits);
+    const VxRef first = things.Add(std::make_unique<Thing>());
+    VxRef last = first;
+    for (uint32_t generation = 2; generation <= c.lastGeneration; ++generation) {
+        ASSERT_TRUE(things.Remove(last));
+        last = things.Add(std::make_unique<Thing>());
+        ASSERT_EQ(layout.SlotOf(last), layout.SlotOf(first)) << "generation " << generation;
+        ASSERT_EQ(layout.GenerationOf(last), generation);
+    }
+    ASSERT_TRUE(things.Remove(last));
+    const VxRef next = things.Add(std::make_unique<Thing>());
+    EXPECT_NE(layout.SlotOf(next), layout.SlotOf(first));
+    EXPECT_EQ(things.Find(first).error, kHostErrStaleReference);
+    EXPECT_EQ(things.Find(last).error, kHostErrStaleReference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HandleTableLayout,
+                         testing::Values(LayoutCase{"Art", RefKind::Art, 25, 3, "art#33554431.1"},
+                                         LayoutCase{"ArtStyle", RefKind::ArtStyle, 25, 3, "art-style#33554431.1"},
+                                         LayoutCase{"Dictionary", RefKind::Dictionary, 25, 3, "dictionary#33554431.1"},
+                                         LayoutCase{"Item", RefKind::Item, 21, 63, "item#2097151.1"},
+                                         LayoutCase{"DictKey", RefKind::DictKey, 21, 63, "key#2097151.1"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HandleTable, AFullTableAnswersZeroAndTellsTheHostOnce) {
+    Host host;
+    HandleTable<Thing> things(RefKind::Art, 2);
+    const VxRef a = things.Add(std::make_unique<Thing>());
+    ASSERT_NE(things.Add(std::make_unique<Thing>()), 0u);
+    EXPECT_TRUE(host.Shortage().empty());
+    EXPECT_EQ(things.Add(std::make_unique<Thing>()), 0u);
+    EXPECT_EQ(host.Shortage(), "the host has no more art references: all 2 are in use");
+    host.NoteShortage("something later");
+    EXPECT_EQ(host.Shortage(), "the host has no more art references: all 2 are in use");
+    EXPECT_EQ(things.Live(), 2u);
+    // A freed slot is used again.
+    ASSERT_TRUE(things.Remove(a));
+    EXPECT_NE(things.Add(std::make_unique<Thing>()), 0u);
 }
 
 }  // namespace

@@ -39,11 +39,11 @@ TEST(ReadInputFile, ReadsWhatFitsAndRefusesTheRestWithTheReason) {
         {"small file", [](const ScratchFolder &s) { return s.Write("a.txt", "abc"); }, 1024, true, "abc"},
         {"exactly the limit", [](const ScratchFolder &s) { return s.Write("b.txt", "abcd"); }, 4, true, "abcd"},
         {"one byte over", [](const ScratchFolder &s) { return s.Write("c.txt", "abcde"); }, 4, false,
-         "larger than the input limit of 4 bytes (it has 5 bytes)"},
+         "larger than the input limit of 4 bytes: it has 5 bytes"},
         {"3 GiB file at the default limit", [](const ScratchFolder &s) { return SparseFile(s, "big.svg", 3ull << 30); },
-         kDefaultInputLimit, false, "larger than the input limit of 512 MiB (it has 3 GiB)"},
+         kDefaultInputLimit, false, "larger than the input limit of 512 MiB: it has 3 GiB"},
         {"a device without end", [](const ScratchFolder &) { return std::string("/dev/zero"); }, 64 << 10, false,
-         "larger than the input limit of 64 KiB (it goes on past that)"},
+         "larger than the input limit of 64 KiB: it goes on past that"},
         {"an empty device", [](const ScratchFolder &) { return std::string("/dev/null"); }, 16, true, ""},
         {"a folder", [](const ScratchFolder &s) { return s.path().string(); }, 1024, false, "it is a folder"},
         {"a missing file", [](const ScratchFolder &s) { return s / "missing.svg"; }, 1024, false, "no such file"},
@@ -101,7 +101,7 @@ TEST(ConvertInput, ADeviceOrAHugeFileIsRefusedAndNothingIsWritten) {
         const char *expect;
     } cases[] = {
         {{"/dev/zero", "--input-limit", "1M"}, "/dev/zero: cannot be read: larger than the input limit of 1 MiB"},
-        {{huge}, "huge.svg: cannot be read: larger than the input limit of 512 MiB (it has 3 GiB)"},
+        {{huge}, "huge.svg: cannot be read: larger than the input limit of 512 MiB: it has 3 GiB"},
         {{kDrawing, "--input-limit", "1K"}, "larger than the input limit of 1 KiB"},
     };
     for (const Case &c : cases) {
@@ -142,21 +142,33 @@ TEST(ConvertInput, DashReadsTheDrawingFromStandardInput) {
 // Every other file vxhost reads goes through the same bound.
 TEST(OtherInputs, ModuleScriptAndScenarioAreBounded) {
     ScratchFolder scratch;
-    const std::string huge = SparseFile(scratch, "huge.json", 3ull << 30);
+    // Hand-written JSON files have the lower bound of 16 MiB.
+    const std::string huge = SparseFile(scratch, "huge.json", 20 << 20);
     const std::string hugeModule = SparseFile(scratch, "huge.vxp", 3ull << 30);
     struct Case {
         std::vector<std::string> args;
         const char *expect;
     } cases[] = {
-        {{"info", hugeModule}, "huge.vxp: cannot open: larger than the input limit"},
-        {{"run", huge, "--module", FORMIX_MODULE_PATH}, "huge.json: cannot open the scenario file: larger than the input limit"},
+        {{"info", hugeModule}, "huge.vxp: cannot open: larger than the input limit of 512 MiB"},
+        {{"run", huge, "--module", FORMIX_MODULE_PATH},
+         "huge.json: cannot open the scenario file: larger than the input limit of 16 MiB: it has 20 MiB"},
         {{"dialog", FORMIX_MODULE_PATH, "--script", huge}, "huge.json: cannot open the dialog script: larger than the input limit"},
+        {{"dialog", FORMIX_MODULE_PATH, "--translations", huge},
+         "huge.json: cannot open the translation table: larger than the input limit"},
     };
     for (const Case &c : cases) {
         const ChildRun run = RunVxhost(c.args, scratch.path() / "run");
         EXPECT_NE(run.status, 0) << c.args[0];
         EXPECT_NE((run.out + run.err).find(c.expect), std::string::npos) << run.out << run.err;
     }
+    // Preferences too large to read are set aside as unreadable ones are; the run goes on without them.
+    const std::string prefs = SparseFile(scratch, "prefs.json", 20 << 20);
+    const ChildRun run = RunVxhost({"dialog", FORMIX_MODULE_PATH, "--prefs", prefs}, scratch.path() / "run");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("prefs.json cannot be read (larger than the input limit of 16 MiB: it has 20 MiB)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(fs::file_size(prefs + ".corrupt"), 20u << 20);
 }
 
 }  // namespace

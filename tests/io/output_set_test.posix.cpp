@@ -5,6 +5,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -192,6 +193,38 @@ TEST(OutputSet, AFailureLeavesEveryOutputAsItWas) {
         EXPECT_EQ(ReadWhole(scratch / "a.svg"), "old") << c.label;
         EXPECT_TRUE(Leftovers(scratch.path()).empty()) << c.label;
     }
+}
+
+// A rename that fails after others succeeded puts those back: the old file again, or no file where there was none.
+TEST(OutputSet, ARenameThatFailsUndoesTheOnesBeforeIt) {
+    ScratchFolder scratch;
+    scratch.Write("a.svg", "old");
+    const std::string fifo = scratch / "stream";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    OutputSet outputs;
+    outputs.AddOutput(scratch / "a.svg", "SVG");
+    outputs.AddOutput(scratch / "c.svg", "copy");
+    outputs.AddOutput(fifo, "PNG");
+    outputs.AddOutput(scratch / "b.json", "report");
+    std::string error;
+    ASSERT_TRUE(outputs.Check(&error)) << error;
+    // The stream is written after every temporary file exists and before any rename: take the
+    // report's temporary file away then, as another program might.
+    const std::string reportTemporary = scratch / ("b.json.part-" + std::to_string(::getpid()));
+    std::string streamed;
+    std::thread reader([&] {
+        while (!fs::exists(reportTemporary)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        fs::remove(reportTemporary);
+        streamed = ReadWhole(fifo);
+    });
+    const bool committed = outputs.Commit({"new svg", "new copy", "picture", "new report"}, &error);
+    reader.join();
+    EXPECT_FALSE(committed);
+    EXPECT_NE(error.find("b.json: cannot put the finished report in place"), std::string::npos) << error;
+    EXPECT_EQ(ReadWhole(scratch / "a.svg"), "old");
+    EXPECT_FALSE(fs::exists(scratch / "c.svg"));
+    EXPECT_FALSE(fs::exists(scratch / "b.json"));
+    EXPECT_TRUE(Leftovers(scratch.path()).empty());
 }
 
 }  // namespace

@@ -161,7 +161,8 @@ TEST(ImportStructure, UnmodelledElementsAreKeptWithTheirLine) {
     const Art &text = imported.Named("t");
     EXPECT_EQ(text.type, ArtType::Opaque);
     EXPECT_NE(text.payload.find(">Hi</text>"), std::string::npos);
-    EXPECT_FALSE(text.opaqueBounds.has_value());
+    ASSERT_TRUE(text.opaqueBounds.has_value()) << "text has the box pango lays it out in";
+    EXPECT_GT(text.opaqueBounds->right - text.opaqueBounds->left, 0);
     EXPECT_EQ(imported.Bounds("i").right, 8);  // an image has a measurable box
     EXPECT_EQ(imported.Bounds("i").bottom, -4);
 }

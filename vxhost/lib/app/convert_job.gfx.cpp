@@ -201,9 +201,17 @@ private:
     // otherwise keep millions of entries (--trace has printed them already).
     void CheckJournal(const LiveEffectInstance &instance) {
         for (const JournalEntry &entry : host_.journal().Problems())
-            Say() << instance.name << ": the module misused the host: " << FormatEntry(entry) << ": "
-                 << entry.problem << "\n";
+            Say() << instance.name << ": the module misused the host: " << FormatEntry(entry) << "\n";
         host_.journal().Clear();
+    }
+
+    // When the host itself runs out (references, memory), every later object would fail the
+    // same way: say so once, as the host's failure, and write nothing.
+    bool OutOfRoom(const LiveEffectInstance &instance, size_t done, size_t total) {
+        if (host_.Shortage().empty()) return false;
+        Fail("the host ran out at \"" + instance.name + "\" (object " + std::to_string(done + 1) + " of " +
+             std::to_string(total) + "): " + host_.Shortage() + "; nothing was written");
+        return true;
     }
 
     void Progress(const char *what, size_t done, size_t total) {
@@ -219,6 +227,7 @@ private:
         const std::string effectName = effect->name;
 
         Document &doc = host_.Get<Document>();
+        doc.LimitArts(o_.artCapacity);
         ImportedSvg svg;
         try {
             svg = ImportSvgFile(o_.input, doc, o_.inputLimit);
@@ -258,6 +267,7 @@ private:
         size_t done = 0;
         for (uint32_t id : ids) {
             instances.GoLive(session_, id);
+            if (OutOfRoom(*instances.Find(id), done, ids.size())) return 1;
             CheckJournal(*instances.Find(id));
             Progress("Go Live", ++done, ids.size());
         }
@@ -265,6 +275,7 @@ private:
             done = 0;
             for (uint32_t id : ids) {
                 instances.Scale(session_, id, *o_.scale);
+                if (OutOfRoom(*instances.Find(id), done, ids.size())) return 1;
                 CheckJournal(*instances.Find(id));
                 Progress("Scale", ++done, ids.size());
             }
@@ -365,7 +376,7 @@ private:
             ++all;
             if (instance->lastCode != 0 || !instance->result || notEdited_.count(instance->id)) {
                 ++failed;
-            } else if (std::string drawn = UnpaintedDrawing(*instance); !drawn.empty()) {
+            } else if (std::string drawn = UnpaintedDrawing(*instance, svg); !drawn.empty()) {
                 Say() << instance->name << ": the outline is unpainted: the paint of " << drawn
                      << " cannot be carried over to it\n";
                 ++failed;
@@ -384,7 +395,7 @@ private:
     // An object that vanished: the result paints nothing while its source
     // drew something the model holds no paint for (text, an image, <use>).
     // What the source held, or empty.
-    std::string UnpaintedDrawing(const LiveEffectInstance &instance) {
+    std::string UnpaintedDrawing(const LiveEffectInstance &instance, const ImportedSvg &svg) {
         Document &doc = host_.Get<Document>();
         bool painted = false;
         doc.Walk(instance.result, [&](VxArtRef, const Art &art) {
@@ -396,10 +407,13 @@ private:
         });
         if (painted) return {};
         std::string drawn;
-        doc.Walk(instance.source, [&](VxArtRef, const Art &art) {
+        doc.Walk(instance.source, [&](VxArtRef ref, const Art &art) {
             if (drawn.empty() && art.type == ArtType::Opaque && art.opaqueBounds) {
-                size_t end = art.payload.find_first_of(" \t\r\n/>", 1);
-                drawn = art.payload.substr(0, end) + ">";
+                auto origin = svg.source ? svg.source->origins.find(ref) : decltype(svg.source->origins.end()){};
+                if (svg.source && origin != svg.source->origins.end())
+                    drawn = "<" + std::string(origin->second.node.name()) + ">";
+                else
+                    drawn = "kept art";
             }
         });
         return drawn;

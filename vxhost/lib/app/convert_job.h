@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,6 +39,7 @@ struct ConvertOptions {
     bool flatten = false;
     bool trace = false;
     bool progress = false;  // report progress on long runs
+    size_t artCapacity = 0;  // most arts the document may hold (0: as many as references address); for tests
     std::vector<FaultRule> faults;  // host operations made to fail, from the module's start on
     // blend: steps between two objects instead of a conversion of the selection.
     std::string blendFrom, blendTo;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/host.h"
+
 namespace vx {
 
 const char *RefKindName(RefKind kind) {
@@ -32,6 +34,21 @@ const char *RefKindName(RefKind kind) {
     return "unknown";
 }
 
+RefLayout LayoutOf(RefKind kind) {
+    switch (kind) {
+    case RefKind::Art:
+    case RefKind::ArtStyle:
+    case RefKind::Dictionary: return RefLayout{25};
+    default: return RefLayout{21};
+    }
+}
+
+void ReportTableFull(RefKind kind, size_t capacity) {
+    if (!Host::Exists()) return;
+    Host::Current().NoteShortage(std::string("the host has no more ") + RefKindName(kind) + " references: all " +
+                                 std::to_string(capacity) + " are in use");
+}
+
 RefKind KindOfRef(VxRef ref) {
     uint32_t kind = ref >> 27;
     if (kind == 0 || kind >= uint32_t(RefKind::Count)) return RefKind::None;
@@ -46,8 +63,9 @@ std::string DescribeRef(VxRef ref) {
         std::snprintf(text, sizeof text, "ref 0x%08X", unsigned(ref));
         return text;
     }
-    return std::string(RefKindName(kind)) + "#" + std::to_string(ref & 0x1FFFFF) + "." +
-           std::to_string((ref >> 21) & 0x3F);
+    const RefLayout layout = LayoutOf(kind);
+    return std::string(RefKindName(kind)) + "#" + std::to_string(layout.SlotOf(ref)) + "." +
+           std::to_string(layout.GenerationOf(ref));
 }
 
 }  // namespace vx

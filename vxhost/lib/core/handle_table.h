@@ -1,9 +1,15 @@
 // Host references: 32-bit handles from typed tables with a generation, so that
 // a stale, foreign or wrong-kind reference is detected instead of followed.
 //
-// Layout of a reference: kind (5 bits) | generation (6 bits) | slot index (21 bits).
-// 0 is never a valid reference. Generations run 1..63 per slot; a slot whose
-// generation is used up is retired, so a stale reference never becomes valid again.
+// Layout of a reference: kind (5 bits) | generation | slot index, 27 bits in all:
+// - arts, art styles and dictionaries, of which a drawing holds several per object:
+//   generation 2 bits | slot 25 bits (33 554 432 slots; a drawing of 4 million
+//   converted objects keeps about 16 million arts and 8 million dictionaries);
+// - every other kind: generation 6 bits | slot 21 bits (2 097 152 slots).
+// 0 is never a valid reference. Generations run from 1 up to the largest the bits
+// hold; a slot whose generation is used up is retired (never handed out again), so
+// a stale reference never becomes valid again. Fewer generation bits only mean
+// that a slot is reused fewer times, never a weaker check.
 #pragma once
 
 #include <cstdint>
@@ -41,18 +47,44 @@ enum class RefKind : uint8_t {
     Count
 };
 
+// How a reference of kind divides its 27 bits below the kind.
+struct RefLayout {
+    uint32_t slotBits;
+    uint32_t SlotMask() const { return (1u << slotBits) - 1; }
+    uint32_t GenerationMask() const { return (1u << (27 - slotBits)) - 1; }
+    uint32_t SlotOf(VxRef ref) const { return ref & SlotMask(); }
+    uint32_t GenerationOf(VxRef ref) const { return (ref >> slotBits) & GenerationMask(); }
+};
+RefLayout LayoutOf(RefKind kind);
+
 const char *RefKindName(RefKind kind);
 // "art#12.3" (kind, slot, generation) for journals and messages; "null" for 0.
 std::string DescribeRef(VxRef ref);
 RefKind KindOfRef(VxRef ref);
 
+// A table that is full says so once to the live host (as the host's own shortage, not
+// the module's fault); later refusals of the same table stay quiet.
+void ReportTableFull(RefKind kind, size_t capacity);
+
 template <class T>
 class HandleTable {
 public:
-    explicit HandleTable(RefKind kind) : kind_(kind) {}
+    // capacity: most slots the table may use; 0 for all its references can address
+    // (a smaller one lets a test reach the full table).
+    explicit HandleTable(RefKind kind, size_t capacity = 0)
+        : kind_(kind), layout_(LayoutOf(kind)),
+          capacity_(capacity && capacity <= size_t(layout_.SlotMask()) + 1 ? capacity : size_t(layout_.SlotMask()) + 1),
+          lastGeneration_(uint8_t(layout_.GenerationMask())) {}
 
     // Takes ownership of value and returns its new reference; 0 when the table is full.
     VxRef Add(std::unique_ptr<T> value);
+    size_t Capacity() const { return capacity_; }
+    // Uses at most capacity slots from now on (0: all); for tests that reach a full table.
+    void Limit(size_t capacity) {
+        const size_t all = size_t(layout_.SlotMask()) + 1;
+        capacity_ = capacity && capacity <= all ? capacity : all;
+        reportedFull_ = false;
+    }
 
     struct Found {
         T *object = nullptr;  // null when error is set
@@ -74,16 +106,20 @@ public:
     }
 
 private:
-    static constexpr uint8_t kLastGeneration = 63;
-    static constexpr uint8_t kRetiredGeneration = 64;  // above any generation a reference can hold
+    static constexpr uint8_t kRetiredGeneration = 255;  // above any generation a reference can hold
     struct Slot {
         std::unique_ptr<T> object;
         uint8_t generation = 1;
     };
     VxRef MakeRef(uint32_t index, uint8_t generation) const {
-        return (uint32_t(kind_) << 27) | (uint32_t(generation & 0x3F) << 21) | (index & 0x1FFFFF);
+        return (uint32_t(kind_) << 27) | (uint32_t(generation & layout_.GenerationMask()) << layout_.slotBits) |
+               (index & layout_.SlotMask());
     }
     RefKind kind_;
+    RefLayout layout_;
+    size_t capacity_;
+    uint8_t lastGeneration_;
+    bool reportedFull_ = false;
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
     size_t live_ = 0;

@@ -11,8 +11,12 @@ VxRef HandleTable<T>::Add(std::unique_ptr<T> value) {
         index = free_.back();
         free_.pop_back();
     } else {
+        if (slots_.size() >= capacity_) {
+            if (!reportedFull_) ReportTableFull(kind_, capacity_);
+            reportedFull_ = true;
+            return 0;
+        }
         index = uint32_t(slots_.size());
-        if (index > 0x1FFFFF) return 0;
         slots_.emplace_back();
     }
     slots_[index].object = std::move(value);
@@ -33,8 +37,8 @@ typename HandleTable<T>::Found HandleTable<T>::Find(VxRef ref) const {
         found.problem = DescribeRef(ref) + " is of the wrong kind: expected " + RefKindName(kind_);
         return found;
     }
-    uint32_t index = ref & 0x1FFFFF;
-    uint8_t generation = uint8_t((ref >> 21) & 0x3F);
+    const uint32_t index = layout_.SlotOf(ref);
+    const uint32_t generation = layout_.GenerationOf(ref);
     // Generations only grow within a slot (a slot is retired rather than wrapped), so an
     // older generation was given out once and is stale, and a newer one never was.
     if (index >= slots_.size() || generation == 0 || generation > slots_[index].generation ||
@@ -56,12 +60,12 @@ template <class T>
 bool HandleTable<T>::Remove(VxRef ref) {
     Found found = Find(ref);
     if (!found.object) return false;
-    uint32_t index = ref & 0x1FFFFF;
+    const uint32_t index = layout_.SlotOf(ref);
     // Reset only after the slot is stale, so a destructor that looks itself up sees it gone.
     std::unique_ptr<T> object = std::move(slots_[index].object);
     --live_;
     Slot &slot = slots_[index];
-    if (slot.generation < kLastGeneration) {
+    if (slot.generation < lastGeneration_) {
         ++slot.generation;
         free_.push_back(index);
     } else {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/block_allocator.h"
@@ -51,6 +52,12 @@ public:
     // Suite acquisitions and blocks the module still holds; after its shutdown, what it left to the host.
     RetainedReport RetainedAtShutdown() const;
 
+    // The first thing the host itself ran out of (references, memory), said once; empty while nothing has.
+    void NoteShortage(std::string what) {
+        if (shortage_.empty()) shortage_ = std::move(what);
+    }
+    const std::string &Shortage() const { return shortage_; }
+
     // The service of type T (default-constructible, derived from HostService), made on first use.
     // Suites reach their service on every call, so a service is found by a slot number of its type.
     template <class T>
@@ -85,6 +92,7 @@ private:
     }
     std::vector<std::unique_ptr<HostService>> services_;  // by slot
     std::vector<size_t> order_;                          // slots in order of creation
+    std::string shortage_;
 };
 
 }  // namespace vx

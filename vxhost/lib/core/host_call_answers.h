@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/handle_table.h"
+#include "core/host_codes.h"
 #include "core/host_call.h"
 #include "core/status.h"
 
@@ -17,9 +18,15 @@ T *Resolve(HostCall &call, const HandleTable<T> &table, VxRef ref) {
     return found.object;
 }
 
-// 0 recorded when the operation succeeded; otherwise its code, recorded as misuse with its problem.
+// 0 recorded when the operation succeeded; otherwise its code, recorded as misuse with its problem,
+// except when the host itself ran out (kHostErrNoMemory): that is the host's failure, not the module's.
 inline VxErr Answer(HostCall &call, const Status &status) {
-    return status.ok() ? call.Finish(0) : call.Misuse(status.code, status.problem);
+    if (status.ok()) return call.Finish(0);
+    if (status.code == kHostErrNoMemory) {
+        call.Note(status.problem);
+        return call.Finish(status.code);
+    }
+    return call.Misuse(status.code, status.problem);
 }
 
 // For operations without a code: true when the call goes on, false when an injected fault ended it.

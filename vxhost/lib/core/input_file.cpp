@@ -42,7 +42,7 @@ bool ReadStream(std::FILE *file, uint64_t limit, uint64_t expected, std::string 
         if (bytes->size() > limit) {
             bytes->clear();
             bytes->shrink_to_fit();
-            *why = TooLarge(limit, " (it goes on past that)");
+            *why = TooLarge(limit, ": it goes on past that");
             return false;
         }
         if (got < room) break;
@@ -78,7 +78,7 @@ bool ReadInputFile(const std::string &path, uint64_t limit, std::string *bytes, 
     if (status.type() == fs::file_type::regular) {
         const uint64_t size = fs::file_size(path, ec);
         if (!ec && size > limit) {
-            *why = TooLarge(limit, " (it has " + SizeText(size) + ")");
+            *why = TooLarge(limit, ": it has " + SizeText(size));
             return false;
         }
         if (!ec) expected = size;

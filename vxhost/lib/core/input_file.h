@@ -10,6 +10,9 @@ namespace vx {
 
 // Inputs larger than this are refused unless a caller raises the limit.
 constexpr uint64_t kDefaultInputLimit = uint64_t(512) << 20;
+// Files people write by hand (preferences, scenarios, dialog scripts, translations): their JSON
+// is held in memory many times over once parsed, so the bound is lower.
+constexpr uint64_t kHandWrittenFileLimit = uint64_t(16) << 20;
 
 // The name under which "-" (standard input) appears in messages.
 constexpr const char *kStandardInputName = "standard input";
@@ -18,7 +21,7 @@ constexpr const char *kStandardInputName = "standard input";
 // A regular file is measured before it is read, so an oversized one costs nothing;
 // a stream or device is read up to limit + 1 bytes and then refused.
 // False with *why, the cause without the path ("no such file", "it is a folder, not a
-// file", "larger than the input limit of 512 MiB (it has 3.0 GiB)", a system error).
+// file", "larger than the input limit of 512 MiB: it has 3.0 GiB", a system error).
 bool ReadInputFile(const std::string &path, uint64_t limit, std::string *bytes, std::string *why,
                    bool acceptStdin = false);
 

@@ -246,14 +246,15 @@ bool Resolve(OutputSet::Target &t, std::string *error) {
             return true;
         }
         t.kind = OutputSet::Target::Kind::File;
-        if (::access(path.c_str(), W_OK) != 0)
-            return fail("you may not write this file (" + Reason(errno) + "); vxhost does not replace it");
+        // Read-only is refused for every user, root included, who could otherwise write anything.
         if ((info.st_mode & 0222) == 0) {
             char mode[8];
             std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
             return fail(std::string("the file is read-only (mode ") + mode +
                         "); vxhost does not replace a read-only file (make it writable first, or write elsewhere)");
         }
+        if (::access(path.c_str(), W_OK) != 0)
+            return fail("you may not write this file (" + Reason(errno) + "); vxhost does not replace it");
     }
     const std::string folder = FolderOf(path);
     struct stat folderInfo {};
@@ -384,9 +385,15 @@ bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::strin
         const Target &t = *prepared[k];
         std::string backup;
         if (t.exists) {
-            backup = t.path + ".old-" + std::to_string(::getpid());
-            ::unlink(backup.c_str());
-            if (::link(t.path.c_str(), backup.c_str()) != 0) backup.clear();
+            // A name of its own, never one a user's file already has.
+            const std::string stem = t.path + ".old-" + std::to_string(::getpid());
+            for (int n = 0; n < 100; ++n) {
+                backup = n ? stem + "-" + std::to_string(n) : stem;
+                if (::link(t.path.c_str(), backup.c_str()) == 0) break;
+                const bool taken = errno == EEXIST;
+                backup.clear();
+                if (!taken) break;  // no hard links here: the file is replaced without a way back
+            }
         }
         if (CommitTemporaryFile(t.path, error, t.what.c_str())) {
             replaced.push_back({&t, backup});

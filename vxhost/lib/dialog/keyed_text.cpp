@@ -20,7 +20,7 @@ std::string_view WithoutPrefix(std::string_view key) {
 
 bool TranslationTable::LoadFile(const std::string &path, std::string *error) {
     std::string text, why;
-    if (!ReadInputFile(path, kDefaultInputLimit, &text, &why)) {
+    if (!ReadInputFile(path, kHandWrittenFileLimit, &text, &why)) {
         *error = path + ": cannot open the translation table: " + why;
         return false;
     }

@@ -122,7 +122,7 @@ bool ParseUserScript(const std::string &json, const std::string &source, UserScr
 
 bool LoadUserScript(const std::string &path, UserScript *script, std::string *error) {
     std::string text, why;
-    if (!ReadInputFile(path, kDefaultInputLimit, &text, &why)) {
+    if (!ReadInputFile(path, kHandWrittenFileLimit, &text, &why)) {
         *error = path + ": cannot open the dialog script: " + why;
         return false;
     }

@@ -77,6 +77,8 @@ public:
     static VxPaint NoPaint();
 
     size_t LiveArtCount() const { return arts_.Live(); }
+    // Holds at most capacity arts (0: as many as references address); for tests of a full document.
+    void LimitArts(size_t capacity) { arts_.Limit(capacity); }
     size_t StyleCount() const { return styles_.Live(); }
 
 private:

@@ -52,19 +52,29 @@ Status LiveEffectInstances::Attach(VxArtRef art, VxLiveEffectRef effect, uint32_
     instance->id = uint32_t(instances_.size() + 1);
     instance->name = object->name.empty() ? "instance " + std::to_string(instance->id) : object->name;
     instance->effect = effect;
+    // Everything the instance holds is made before the drawing changes, so a host that
+    // has run out of references leaves the art where it was.
+    DictionaryStore &store = host.Get<DictionaryStore>();
+    instance->display = doc.NewDetachedGroup();
+    instance->sourceHolder = doc.NewDetachedGroup();
+    instance->parameters = store.NewDictionary(Label(*instance) + " parameters");
+    instance->instanceInfo = store.NewDictionary(Label(*instance) + " instance info");
+    if (!instance->display || !instance->sourceHolder || !instance->parameters || !instance->instanceInfo) {
+        if (instance->display) doc.Dispose(instance->display);
+        if (instance->sourceHolder) doc.Dispose(instance->sourceHolder);
+        store.Dispose(instance->parameters);
+        store.Dispose(instance->instanceInfo);
+        return Status::Fail(kHostErrNoMemory, "cannot attach the effect to " + DescribeRef(art) + ": " +
+                                                  (host.Shortage().empty() ? "the host is out of memory" : host.Shortage()));
+    }
     // The display group takes the art's place in one step, so attaching to many
     // siblings costs no search or shifting of the others.
-    instance->display = doc.NewDetachedGroup();
     Art &display = *doc.FindArtMutable(instance->display);
     display.liveEffectInstance = instance->id;
     display.name = object->name;
     doc.Replace(art, instance->display);
-    instance->sourceHolder = doc.NewDetachedGroup();
     doc.Reorder(art, Placement::InsideOnTop, instance->sourceHolder);
     instance->source = art;
-    DictionaryStore &store = host.Get<DictionaryStore>();
-    instance->parameters = store.NewDictionary(Label(*instance) + " parameters");
-    instance->instanceInfo = store.NewDictionary(Label(*instance) + " instance info");
     *id = instance->id;
     instances_.push_back(std::move(instance));
     return Status::Ok();
@@ -114,6 +124,13 @@ VxErr LiveEffectInstances::GoLive(ModuleProxy &module, uint32_t id) {
     Host &host = module.host();
     Document &doc = host.Get<Document>();
     const VxArtRef working = doc.NewDetachedGroup();
+    if (!working) {
+        // Never 0 as a placement: that would put the copy into the drawing itself.
+        instance->lastCode = kHostErrNoMemory;
+        Report(*instance, "Go Live was not sent (" + CodeText(kHostErrNoMemory) +
+                              "): there is no room for a working copy of its source: " + host.Shortage());
+        return kHostErrNoMemory;
+    }
     VxArtRef copy = 0;
     status = doc.Copy(instance->source, Placement::InsideOnTop, working, &copy);
     if (!status.ok()) {

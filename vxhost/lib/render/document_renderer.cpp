@@ -163,6 +163,9 @@ RenderResult RenderDrawing(const Document &document, const SvgCanvas &canvas) {
     }
     cairo_t *cr = cairo_create(surface.get());
     ApplyViewBox(cr, canvas);
+    // Document points back to the root's user units.
+    if (canvas.pointsPerUserUnit > 0 && canvas.pointsPerUserUnit != 1)
+        cairo_scale(cr, 1 / canvas.pointsPerUserUnit, 1 / canvas.pointsPerUserUnit);
     Renderer renderer(document, cr);
     for (VxArtRef child : document.FindArt(document.Root())->children) renderer.Draw(child);
     cairo_status_t status = cairo_status(cr);

@@ -19,7 +19,7 @@ namespace {
 
 bool ReadScenario(const std::string &path, nlohmann::json *root, std::string *error) {
     std::string text, why;
-    if (!ReadInputFile(path, kDefaultInputLimit, &text, &why)) {
+    if (!ReadInputFile(path, kHandWrittenFileLimit, &text, &why)) {
         *error = path + ": cannot open the scenario file: " + why;
         return false;
     }

@@ -127,7 +127,7 @@ void PreferenceStore::Load() {
         return;
     }
     std::string text, why;
-    if (!ReadInputFile(path_, kDefaultInputLimit, &text, &why)) {
+    if (!ReadInputFile(path_, kHandWrittenFileLimit, &text, &why)) {
         Report("preferences file " + path_ + " cannot be read (" + why + ")" + asEmpty);
         loadedCorruptFile_ = true;
         return;

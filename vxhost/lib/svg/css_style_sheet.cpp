@@ -214,7 +214,7 @@ bool CssStyleSheet::ParseSelector(std::string_view text, Selector *selector) con
     }
     if (inCompound && !finishCompound()) return false;
     if (pending || selector->compounds.empty()) return false;
-    selector->specificity = std::min(ids, 255u) << 16 | std::min(classes, 255u) << 8 | std::min(types, 255u);
+    selector->weight = std::min(ids, 255u) << 16 | std::min(classes, 255u) << 8 | std::min(types, 255u);
     return true;
 }
 
@@ -331,10 +331,10 @@ std::vector<MatchedDeclaration> CssStyleSheet::Match(pugi::xml_node element) con
     std::vector<MatchedDeclaration> matched;
     for (const Rule &rule : rules_) {
         if (!MatchesFrom(rule.selector, rule.selector.compounds.size() - 1, element)) continue;
-        for (const CssDeclaration &d : rule.declarations) matched.push_back({&d, rule.selector.specificity, rule.order});
+        for (const CssDeclaration &d : rule.declarations) matched.push_back({&d, rule.selector.weight, rule.order});
     }
     std::stable_sort(matched.begin(), matched.end(), [](const MatchedDeclaration &a, const MatchedDeclaration &b) {
-        return a.specificity != b.specificity ? a.specificity < b.specificity : a.order < b.order;
+        return a.weight != b.weight ? a.weight < b.weight : a.order < b.order;
     });
     return matched;
 }

@@ -23,7 +23,7 @@ struct CssDeclaration {
 // A declaration that applies to an element, with what orders it in the cascade.
 struct MatchedDeclaration {
     const CssDeclaration *declaration = nullptr;
-    uint32_t specificity = 0;  // ids << 16 | classes, attributes and pseudo-classes << 8 | types
+    uint32_t weight = 0;  // ids << 16 | classes, attributes and pseudo-classes << 8 | types
     uint32_t order = 0;        // of the rule in the sheets
 };
 
@@ -39,7 +39,7 @@ public:
     int Skipped() const { return skipped_; }
 
     // The matching declarations in cascade order for normal declarations:
-    // lower specificity first, then earlier rules first.
+    // lighter selectors first, then earlier rules first.
     std::vector<MatchedDeclaration> Match(pugi::xml_node element) const;
 
 private:
@@ -54,7 +54,7 @@ private:
     };
     struct Selector {
         std::vector<Compound> compounds;  // left to right
-        uint32_t specificity = 0;
+        uint32_t weight = 0;
     };
     struct Rule {
         Selector selector;

@@ -21,6 +21,7 @@
 #include "svg/svg_geometry.h"
 #include "svg/svg_markup.h"
 #include "svg/svg_style.h"
+#include "svg/svg_text_extent.h"
 #include "svg/svg_transform.h"
 #include "svg/svg_values.h"
 
@@ -377,17 +378,18 @@ private:
         // Only groups and shapes take part in the model's paint; anything else
         // (animation, text, definitions, another namespace) is kept as written
         // without reading its attributes as paint.
+        if (name == "text") return KeepText(node, group, parentStyle, ctm);
         if (name != "g" && !IsShape(name))
-            return Keep(node, group, parentStyle, ctm, "<" + name + "> is not modelled", ImageExtent(node, ctm));
+            return (void)Keep(node, group, parentStyle, ctm, "<" + name + "> is not modelled", ImageExtent(node, ctm));
 
         SvgStyle style = StyleOf(node, parentStyle);
         fontSize_ = style.fontSize;
         Geom::Affine transform = TransformOf(node) * ctm;
-        if (style.displayNone) return Keep(node, group, parentStyle, ctm, "display is none", std::nullopt);
+        if (style.displayNone) return (void)Keep(node, group, parentStyle, ctm, "display is none", std::nullopt);
 
         if (name == "g") {
             if (!style.unmodelled.empty())
-                return Keep(node, group, parentStyle, ctm, style.unmodelled + " is not modelled",
+                return (void)Keep(node, group, parentStyle, ctm, style.unmodelled + " is not modelled",
                             GroupExtent(node, style, transform, inSource));
             VxArtRef made = document_.AddGroup(group, NameOf(node, inSource));
             RecordOrigin(made, node, ctm);
@@ -574,7 +576,7 @@ private:
     // Opaque art holding the element as written; when its ancestors' transform
     // or inherited properties were flattened into the model, a wrapper group
     // carries them so that the element looks the same on export.
-    void Keep(pugi::xml_node node, VxArtRef group, const SvgStyle &parentStyle, const Geom::Affine &ctm,
+    VxArtRef Keep(pugi::xml_node node, VxArtRef group, const SvgStyle &parentStyle, const Geom::Affine &ctm,
               const std::string &reason, std::optional<Extent> extent, const std::optional<SvgProblem> &problem = {}) {
         AddKept(node, reason, problem);
         pugi::xml_document holder;
@@ -601,6 +603,54 @@ private:
         if (extent && !extent->empty()) document_.FindArtMutable(made)->opaqueBounds = extent->ToRect();
         RecordOrigin(made, node, ctm);
         Remember(made);
+        return made;
+    }
+
+    // Text is kept as written, with the box pango lays it out in and its
+    // paint, so that its outline has a size and a colour.
+    void KeepText(pugi::xml_node node, VxArtRef group, const SvgStyle &parentStyle, const Geom::Affine &ctm) {
+        SvgStyle style = StyleOf(node, parentStyle);
+        if (style.displayNone) {
+            Keep(node, group, parentStyle, ctm, "display is none", std::nullopt);
+            return;
+        }
+        const Geom::Affine transform = TransformOf(node) * ctm;
+        fontSize_ = style.fontSize;
+        auto first = [&](const char *attribute, Axis axis) {
+            std::string error;
+            std::vector<double> numbers = ParseNumberListUpToError(node.attribute(attribute).value(), &error);
+            if (error.empty() && !numbers.empty()) return numbers[0];
+            std::string text = node.attribute(attribute).value();
+            text = text.substr(0, text.find_first_of(" ,"));
+            if (text.empty()) return 0.0;
+            pugi::xml_document scratch;
+            pugi::xml_node holder = scratch.append_child("t");
+            holder.append_attribute("v") = text.c_str();
+            return Length(holder, "v", 0, axis);
+        };
+        const double x = first("x", Axis::X), y = first("y", Axis::Y);
+        auto inherited = [&](const char *property) {
+            auto found = style.inheritedText.find(property);
+            return found == style.inheritedText.end() ? std::string() : found->second;
+        };
+        TextFont font;
+        font.family = inherited("font-family");
+        font.size = style.fontSize;
+        const std::string weight = inherited("font-weight");
+        font.bold = weight == "bold" || weight == "bolder" || (!weight.empty() && std::isdigit((unsigned char)weight[0]) && std::atoi(weight.c_str()) >= 600);
+        const std::string slant = inherited("font-style");
+        font.italic = slant == "italic" || slant == "oblique";
+        font.anchor = inherited("text-anchor");
+        std::optional<Extent> extent;
+        if (std::optional<Geom::Rect> box = MeasureText(node, x, y, font)) {
+            extent.emplace();
+            extent->Add(PathExtent(OutlineAnchors(RectOutline(box->left(), box->top(), box->width(), box->height(), 0, 0),
+                                                  transform * toPoints_),
+                                   true));
+        }
+        VxArtRef made = Keep(node, group, parentStyle, ctm, "<text> is kept as written", extent);
+        const double strokeScale = std::sqrt(std::fabs((transform * toPoints_).det()));
+        document_.SetStyle(made, StyleRef(ToArtStyle(style, strokeScale)));
     }
 
     // A wrapper written by an earlier export: the same opaque art again.

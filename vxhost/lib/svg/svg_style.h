@@ -59,8 +59,9 @@ struct StyleProblem {
 
 // The style of an element whose parent has `parent`, as CSS orders the
 // declarations: presentation attributes, then the style sheets' rules
-// (sheet, by specificity and order), then the style attribute, then the
-// sheets' !important ones, then the style attribute's !important ones.
+// (sheet, by selector weight, ids before classes before types, then order),
+// then the style attribute, then the sheets' !important ones, then the style
+// attribute's !important ones.
 // A bad value stops the cascade with *problem set.
 SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<std::pair<std::string, std::string>> &attributes,
                       const std::string &styleAttribute, std::optional<StyleProblem> *problem,
