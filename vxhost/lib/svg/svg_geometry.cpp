@@ -181,12 +181,15 @@ std::vector<VxAnchor> OutlineAnchors(const CubicOutline &outline, const Geom::Af
         VxPoint end = toDocument(outline.points[i + 2]);
         anchors.push_back(VxAnchor{end, toDocument(outline.points[i + 1]), end, 1});
     }
-    // Every final anchor on the start goes, not only the last: path data read back merges the
-    // same ones (its closing line absorbs one), so an exported outline reads as it was written.
+    // A final anchor on the start merges into it while the closing segment between them is
+    // straight (nothing of it shows): so do the anchors of path data read back, whose closing line
+    // absorbs a last straight segment to the start, and an exported outline reads as it was written.
+    auto same = [](VxPoint a, VxPoint b) { return a.x == b.x && a.y == b.y; };
     while (outline.closed && anchors.size() > 1) {
         const VxAnchor &last = anchors.back();
-        if (last.p.x != anchors.front().p.x || last.p.y != anchors.front().p.y) break;
-        anchors.front().in = last.in;
+        VxAnchor &first = anchors.front();
+        if (!same(last.p, first.p) || !same(last.out, last.p) || !same(first.in, first.p)) break;
+        first.in = last.in;
         anchors.pop_back();
     }
     for (VxAnchor &anchor : anchors) anchor.corner = IsCorner(anchor);
