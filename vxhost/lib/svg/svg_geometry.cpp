@@ -224,7 +224,8 @@ std::vector<CubicOutline> PathDataOutlinesUpToError(std::string_view data, std::
     std::vector<size_t> commands;
     for (size_t i = 0; i < data.size(); ++i)
         if (IsPathCommand(data[i])) commands.push_back(i);
-    if (commands.empty()) return {};
+    // Data that does not start with a moveto ("65 84z") has no good prefix but the empty one.
+    if (commands.empty() || !ParsesAsPath(data.substr(0, commands[0]))) return {};
     size_t good = 0, bad = commands.size();  // the prefix before commands[good] parses; the whole data does not
     while (bad - good > 1) {
         const size_t middle = (good + bad) / 2;
