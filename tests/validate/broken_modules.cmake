@@ -38,7 +38,7 @@ foreach(row ${VALIDATE_BROKEN_MODULES})
   target_link_options(${target} PRIVATE -Wl,--version-script=${map} -Wl,-Bsymbolic -Wl,--no-undefined)
   formix_sanitize_module_code(${target})
   set(crash_environment)
-  if(fault STREQUAL "CRASH_AFTER_RELOAD" AND FORMIX_SANITIZE)
+  if(fault MATCHES "^CRASH_" AND FORMIX_SANITIZE)
     # The crash is the point: a real SIGSEGV, not the sanitizers' report of it (UBSan's of the null
     # access before it, ASan's abort from its own SEGV handler).
     target_compile_options(${target} PRIVATE -fno-sanitize=null)
