@@ -17,6 +17,8 @@ Commands (each installs the Debian packages it needs first):
                    for SECONDS each (default 60); findings go to build/fuzz/findings/TARGET/
   build [PRESET]   build one preset (native, asan, windows, bench); default native
   package          build the Debian package and the Windows zip into build/package/
+  bench [SIZE...]  build the bench preset and run the whole-process scaling benchmark of vxhost
+                   convert (default 10000 objects; e.g. ./dev.sh bench 1000 100000 1000000)
   help, --help     print this text
 
 Options:
@@ -38,9 +40,11 @@ done
 
 NATIVE_PACKAGES=(build-essential cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
-  lib2geom-dev libboost-dev libpugixml-dev nlohmann-json3-dev libcli11-dev
+  lib2geom-dev libboost-dev libpugixml-dev nlohmann-json3-dev libcli11-dev rapidjson-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core librsvg2-bin zlib1g-dev
   binutils-mingw-w64-i686)
+# The studio's browser tests: node (and npm, see browser_tools) for playwright-core, Debian's chromium as the browser.
+BROWSER_PACKAGES=(nodejs chromium)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
 CLANG_PACKAGES=(clang-14 libclang-rt-14-dev)
 
@@ -116,6 +120,11 @@ cmd_demo() {
   fi
   log "results in $out:"
   ls -1 "$out" | sed 's/^/  /'
+  if "$vx" studio --help >/dev/null 2>&1; then
+    log "try the effect in a browser: the studio on the demo drawing"
+    echo "  $vx studio $module $ROOT/examples/drawing.svg -o $out/studio.svg"
+    echo "  (prints its address and opens it; Ctrl+A, Effect > Convert to Shape > Rounded Rectangle..., Preview, OK, File > Save)"
+  fi
 }
 
 package_preset() {
@@ -194,7 +203,11 @@ run_fuzzer() {
   mapfile -t seeds < <(fuzz_seeds "$name")
   read -r -a options <<<"$(fuzz_options "$name")"
   local status=0
-  (cd "$findings" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1      LSAN_OPTIONS=suppressions=$ROOT/cmake/lsan.supp:print_suppressions=0      "$ROOT/build/clang/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=25 -print_final_stats=1        -artifact_prefix="$findings/" "${options[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1) || status=$?
+  (cd "$findings" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+     LSAN_OPTIONS=suppressions=$ROOT/cmake/lsan.supp:print_suppressions=0 \
+     "$ROOT/build/clang/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+       -artifact_prefix="$findings/" "${options[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1) || status=$?
   local runs time
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
@@ -242,7 +255,11 @@ cmd_fuzz() {
 }
 
 cmd_test() {
-  install_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
+  install_packages "${NATIVE_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
+  # Some node packages bring npm along; Debian's comes as a package of its own.
+  command -v npm >/dev/null || install_packages npm
+  log "npm packages of the browser tests"
+  (cd tests/browser && npm ci --no-audit --no-fund --loglevel=error)
   build native
   ctest --preset native -j "$JOBS"
   build asan
@@ -260,8 +277,18 @@ cmd_test() {
   run_fuzzers 30 "${FUZZ_TARGETS[@]}"
 }
 
+# Side by side with the pugixml floor, inkscape --query-all and rsvg-convert (bench/README.md).
+cmd_bench() {
+  install_packages "${NATIVE_PACKAGES[@]}" inkscape
+  build bench
+  local sizes=("$@")
+  ((${#sizes[@]})) || sizes=(10000)
+  /usr/bin/python3 "$ROOT/bench/scaling/scaling.py" --build "$ROOT/build/bench" "${sizes[@]}"
+}
+
 case "${1:-}" in
   demo) cmd_demo ;;
+  bench) shift; cmd_bench "$@" ;;
   test) cmd_test ;;
   fuzz) shift; cmd_fuzz "$@" ;;
   package) cmd_package ;;

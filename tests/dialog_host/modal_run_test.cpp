@@ -3,6 +3,7 @@
 // StandardNotify ending on 1 and 2; the event model of fields.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,55 @@ TEST_F(ModalRun, AScriptActionAUserCouldNotTakeStopsTheScriptAndTheHostCancels) 
         EXPECT_NE(manager().LastRun()->scriptError.find(c.error), std::string::npos) << manager().LastRun()->scriptError;
         EXPECT_TRUE(manager().LastRun()->closedByHost);
     }
+}
+
+// A person in place of a script: asked for each action once the dialog is
+// ready, told why an action could not be taken, and able to leave.
+class QueuedUser : public vx::dialog::LiveUser {
+public:
+    std::vector<std::string> queue;  // action JSON, one each; "" leaves
+    std::vector<std::string> refusals;
+    std::vector<std::string> seen;   // calls of the callbacks so far, at each ask
+    std::optional<vx::dialog::UserAction> NextAction(KivaDialogRef dialog, const std::string &refused) override {
+        EXPECT_NE(dialog, 0u);
+        refusals.push_back(refused);
+        seen.push_back(gRecorder->calls.empty() ? "" : gRecorder->calls.back());
+        if (queue.empty() || queue.front().empty()) return std::nullopt;
+        vx::dialog::UserScript one;
+        std::string error;
+        EXPECT_TRUE(vx::dialog::ParseUserScript("[" + queue.front() + "]", "queue", &one, &error)) << error;
+        queue.erase(queue.begin());
+        return one.actions.at(0);
+    }
+};
+
+TEST_F(ModalRun, ALiveUserIsAskedForEachActionAndTheLoopWaitsForIt) {
+    QueuedUser user;
+    user.queue = {R"({"action": "toggle", "item": 20})", R"({"action": "click", "item": 99})",
+                  R"({"action": "ok"})"};
+    manager().SetLiveUser(&user);
+    EXPECT_EQ(Run(), 1);
+    std::vector<std::string> expected = {"init", "notify changed 20", "notify changed 1", "destroy", "returned 1"};
+    EXPECT_EQ(recorder.calls, expected);
+    std::vector<std::string> refusals = {"", "", "the dialog has no item 99"};
+    EXPECT_EQ(user.refusals, refusals) << "asked after open, after each action, with why the last one failed";
+    std::vector<std::string> seen = {"init", "notify changed 20", "notify changed 20"};
+    EXPECT_EQ(user.seen, seen) << "each ask comes after the events of the action before it";
+    EXPECT_FALSE(manager().LastRun()->closedByHost);
+
+    // A script still wins over the person; a person who leaves cancels the dialog.
+    recorder.calls.clear();
+    Script(R"([{"action": "cancel"}])");
+    user.queue = {R"({"action": "ok"})"};
+    EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(user.queue.size(), 1u) << "the scripted run asked nobody";
+    recorder.calls.clear();
+    user.queue = {R"({"action": "toggle", "item": 20})", ""};
+    EXPECT_EQ(Run(), 2);
+    EXPECT_TRUE(manager().LastRun()->closedByHost);
+    expected = {"init", "notify changed 20", "notify changed 2", "destroy", "returned 2"};
+    EXPECT_EQ(recorder.calls, expected);
+    manager().SetLiveUser(nullptr);
 }
 
 TEST_F(ModalRun, ReentrantDestroyFromTheDestroyCallbackIsReportedAndIgnored) {

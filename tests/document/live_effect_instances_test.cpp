@@ -312,6 +312,60 @@ TEST_F(LiveEffectTest, ReportDescribesEachInstanceInDocumentCoordinates) {
     EXPECT_EQ(result["anchors"][0]["corner"], true);
 }
 
+// Equal as the report means them: every number compared as the float it stands for.
+void ExpectSameReport(const nlohmann::json &streamed, const nlohmann::json &tree, const std::string &where) {
+    if (tree.is_number_float() && streamed.is_number()) {
+        const float a = streamed.get<float>(), b = tree.get<float>();
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << where << ": " << streamed << " vs " << tree;
+        EXPECT_TRUE(streamed.is_number_float()) << where << ": " << streamed << " reads as a whole number";
+        return;
+    }
+    if (tree.is_number_integer() && streamed.is_number_integer()) {
+        EXPECT_EQ(streamed.get<int64_t>(), tree.get<int64_t>()) << where;
+        return;
+    }
+    ASSERT_EQ(streamed.type(), tree.type()) << where << ": " << streamed << " vs " << tree;
+    if (tree.is_object()) {
+        ASSERT_EQ(streamed.size(), tree.size()) << where;
+        for (auto it = tree.begin(); it != tree.end(); ++it) {
+            ASSERT_TRUE(streamed.contains(it.key())) << where << "." << it.key();
+            ExpectSameReport(streamed[it.key()], it.value(), where + "." + it.key());
+        }
+    } else if (tree.is_array()) {
+        ASSERT_EQ(streamed.size(), tree.size()) << where;
+        for (size_t i = 0; i < tree.size(); ++i)
+            ExpectSameReport(streamed[i], tree[i], where + "[" + std::to_string(i) + "]");
+    } else {
+        EXPECT_EQ(streamed, tree) << where;
+    }
+}
+
+TEST_F(LiveEffectTest, TheStreamedReportSaysWhatTheTreeReportSays) {
+    uint32_t rounded = Attach(Rectangle(0.1f, -3.3f, 100.7f, 1e-3f, "rounded \xff name"));
+    SetInteger(Instance(rounded).parameters, "Shape", 1);
+    SetReal(Instance(rounded).parameters, "CornerRadius", 1.0f / 3.0f);
+    ASSERT_TRUE(store().Write(Instance(rounded).parameters, store().KeyForName("Note"), std::string("a \"b\"\n")).ok());
+    ASSERT_EQ(instances().GoLive(session, rounded), 0);
+    uint32_t ellipse = Attach(Rectangle(-5e6f, 7, 3e7f, 12345.678f, "ellipse"));
+    SetInteger(Instance(ellipse).parameters, "Shape", 2);
+    ASSERT_EQ(instances().GoLive(session, ellipse), 0);
+    uint32_t never = Attach(Rectangle(0, 0, 1, 1));  // no Go Live yet: a null result
+    SetReal(Instance(never).parameters, "RelWidth", NAN);
+
+    std::string streamed;
+    vx::WriteReport(doc(), store(), instances(), &streamed);
+    const nlohmann::json tree = vx::BuildReport(doc(), store(), instances());
+    ExpectSameReport(nlohmann::json::parse(streamed), nlohmann::json::parse(vx::ReportText(tree)), "report");
+    EXPECT_EQ(nlohmann::json::parse(streamed)["objects"][0]["id"], "rounded \xef\xbf\xbd name");
+    // Laid out as the tree's text is, but for points, which stand on one line each.
+    const std::string text = vx::ReportText(tree);
+    EXPECT_EQ(streamed.substr(0, 40), text.substr(0, 40));
+    EXPECT_EQ(streamed.back(), '\n');
+    const size_t point = streamed.find("\"p\": [");
+    ASSERT_NE(point, std::string::npos);
+    EXPECT_LT(streamed.find(']', point), streamed.find('\n', point)) << streamed.substr(point, 60);
+}
+
 TEST(FloatJson, EveryFloatReadsBackBitForBit) {
     const float values[] = {0.1f, 1.0f / 3.0f, 16384.0f, -0.001f, 1e-30f, 3.4e38f, -0.0f, 27.614238739013672f};
     for (float value : values) {

@@ -61,6 +61,23 @@ TEST_F(PluginSuites, ContextsNestAndLeaveInnermostFirst) {
     EXPECT_EQ(Problems().size(), 3u);
 }
 
+TEST_F(PluginSuites, TheNullContextOfAFailedEnterIsLeftWithoutMisuse) {
+    const auto &context = Suite<VxContextSuite>(kVxContextSuite, kVxContextSuiteVersion);
+    VxContextRef entered = 0;
+    // An enter refused by the host, and one with a plug-in reference the host never gave.
+    host.faults().AddRule({kVxContextSuite, "EnterAppContext", FaultRule::Mode::Nth, 1, kHostErrNoMemory});
+    EXPECT_EQ(context.EnterAppContext(plugin, &entered), kHostErrNoMemory);
+    EXPECT_EQ(context.LeaveAppContext(entered), 0);
+    EXPECT_NE(context.EnterAppContext(0x7FFFFFFF, &entered), 0);
+    EXPECT_EQ(context.LeaveAppContext(entered), 0);
+    EXPECT_EQ(entered, 0u);
+    EXPECT_EQ(Problems().size(), 1u) << "only the foreign plug-in reference is misuse";
+    EXPECT_TRUE(records.contextStack.empty());
+    // Each failed enter answers one null leave; one more is a leave of nothing entered.
+    EXPECT_EQ(context.LeaveAppContext(0), kHostErrBadReference);
+    EXPECT_EQ(Problems().size(), 2u);
+}
+
 TEST_F(PluginSuites, PluginReferencesAreChecked) {
     const auto &context = Suite<VxContextSuite>(kVxContextSuite, kVxContextSuiteVersion);
     const auto &plugins = Suite<VxOrbPluginsSuite>(kVxOrbPluginsSuite, kVxOrbPluginsSuiteVersion);

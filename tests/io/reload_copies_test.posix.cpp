@@ -49,6 +49,15 @@ pid_t DeadProcess() {
     return pid;
 }
 
+// A child that has ended but is not reaped yet, as a killed vxhost is until its shell waits for it.
+pid_t ZombieProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    siginfo_t info{};
+    ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT);  // ended, and left unreaped
+    return pid;
+}
+
 TEST(ReloadCopies, ManyReloadsKeepAtMostOneCopyOnDisk) {
     ScratchFolder scratch;
     PrivateTemporaryFolder temporary(scratch.path());
@@ -84,10 +93,12 @@ TEST(ReloadCopies, TheNextStartRemovesFoldersOfDeadProcessesOnly) {
     const pid_t alsoDead = DeadProcess();
     const fs::path stale = scratch.path() / ("vxhost-" + std::to_string(dead));
     const fs::path oldStyle = scratch.path() / ("vxhost-" + std::to_string(alsoDead) + "-3");
+    const pid_t zombie = ZombieProcess();
+    const fs::path killed = scratch.path() / ("vxhost-" + std::to_string(zombie));
     const fs::path living = scratch.path() / ("vxhost-" + std::to_string(::getpid()));
     const fs::path other = scratch.path() / "vxhost-notes";
     const fs::path target = scratch.path() / "kept-target";
-    for (const fs::path &folder : {stale, oldStyle, living, other, target}) {
+    for (const fs::path &folder : {stale, oldStyle, killed, living, other, target}) {
         fs::create_directories(folder / "inner");
         std::ofstream(folder / "formix-0-reload7.vxp") << "copy";
     }
@@ -100,6 +111,8 @@ TEST(ReloadCopies, TheNextStartRemovesFoldersOfDeadProcessesOnly) {
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_FALSE(fs::exists(oldStyle));
+    EXPECT_FALSE(fs::exists(killed));
+    ::waitpid(zombie, nullptr, 0);
     EXPECT_TRUE(fs::exists(living / "formix-0-reload7.vxp"));
     EXPECT_TRUE(fs::exists(other / "formix-0-reload7.vxp"));
     EXPECT_TRUE(fs::is_symlink(link));

@@ -177,7 +177,7 @@ struct RefusedCallCase {
     const char *operation;
     uint32_t nth;
     VxErr code;
-    size_t menuItemsLeft;
+    size_t menuItemsAdded;  // before the refusal
     const char *alert;  // empty: none
 };
 
@@ -188,10 +188,17 @@ TEST_P(RegistrationRefused, EndsTheStartWithTheHostsCodeAndLeavesTheSuitesHeld) 
     host.faults().AddRule({c.suite, c.operation, FaultRule::Mode::Nth, c.nth, c.code});
     EXPECT_EQ(session.Startup(), c.code);
     EXPECT_EQ(session.Globals(), nullptr);
-    EXPECT_EQ(records.menuItemOrder.size(), c.menuItemsLeft);
-    if (c.menuItemsLeft) {
-        EXPECT_EQ(records.menuItems.Get(records.menuItemOrder[0])->itemName, "Rectangle");
+    std::vector<std::string> added;
+    for (const JournalEntry &entry : host.journal().Entries())
+        if (entry.operation == "AddEffectMenuItem" && entry.result == 0) added.push_back(entry.arguments);
+    EXPECT_EQ(added.size(), c.menuItemsAdded);
+    if (c.menuItemsAdded) {
+        EXPECT_NE(added[0].find("\"Rectangle\""), std::string::npos) << added[0];
     }
+    // A module that failed to start has forgotten its registrations, and so has the host.
+    EXPECT_TRUE(records.menuItemOrder.empty());
+    EXPECT_EQ(records.liveEffects.Live(), 0u);
+    EXPECT_EQ(records.notifiers.Live(), 0u);
 
     // The object and its default record are freed; the suite set stays, suites and all.
     RetainedReport retained = host.RetainedAtShutdown();
@@ -370,9 +377,11 @@ TEST_F(Running, ARefusedContextIsStillLeftOnceAndTheHostSaysSo) {
     host.journal().Clear();
     EXPECT_EQ(session.Notify(kVxApplicationStartedNotifier), 0);
     EXPECT_EQ(host.journal().Count(kVxContextSuite, "LeaveAppContext"), 1u);
-    // The module leaves the context value it never got; strict checking reports that.
-    ASSERT_EQ(Problems().size(), 1u);
-    EXPECT_NE(Problems()[0].find("null context reference"), std::string::npos) << Problems()[0];
+    // The module leaves the null context the refused enter left it, as it must; the host
+    // answers that leave as a real host does, and it is no misuse.
+    EXPECT_TRUE(Problems().empty()) << testing::PrintToString(Problems());
+    EXPECT_EQ(Calls(kVxContextSuite, "LeaveAppContext"),
+              (std::vector<std::string>{"VX Context Suite.LeaveAppContext(context=null) -> 0"}));
     EXPECT_TRUE(records.alerts.empty());
 }
 

@@ -8,6 +8,9 @@
 #include <fstream>
 
 #include "core/host_codes.h"
+#include "core/plugin_records.h"
+#include "host/live_effect_suite.h"
+#include "host/menu_suite.h"
 #include "image_builders.h"
 #include "loader/module_file.h"
 #include "loader/module_resources.h"
@@ -180,6 +183,56 @@ TEST(ModuleSession, StartupDeliversTheStartedNotifierTheModuleRegistered) {
     EXPECT_EQ(host.journal().Count("VX Context Suite", "EnterAppContext"), 1u);
     EXPECT_EQ(session.Shutdown(), 0);
 }
+
+// How a module can stop before it is started again in the same process.
+struct StopCase {
+    const char *name;
+    const char *failingSuite;      // null: a clean start and Shutdown
+    const char *failingOperation;  // the registration refused on the first start
+    uint32_t nth;
+};
+
+class Restart : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(Restart, InOneProcessRegistersTheModuleAfresh) {
+    vx::Host host;
+    vx::ModuleSession session(host);
+    vx::OfferAllSuites(host);
+    std::string error;
+    ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;
+    if (GetParam().failingSuite) {
+        host.faults().AddRule(
+            {GetParam().failingSuite, GetParam().failingOperation, vx::FaultRule::Mode::Nth, GetParam().nth, 108});
+        ASSERT_NE(session.Startup(), 0);
+        ASSERT_EQ(session.state(), vx::ModuleSession::State::Loaded);
+    } else {
+        ASSERT_EQ(session.Startup(), 0);
+        ASSERT_EQ(session.Shutdown(), 0);
+    }
+    // The host forgot what the stopped module registered, as the module's own state did.
+    const vx::PluginRecords &records = host.Get<vx::PluginRecords>();
+    EXPECT_EQ(records.liveEffects.Live(), 0u);
+    EXPECT_EQ(records.menuItems.Live(), 0u);
+    EXPECT_TRUE(records.menuItemOrder.empty());
+    EXPECT_EQ(records.notifiers.Live(), 0u);
+
+    host.faults().Clear();
+    EXPECT_EQ(session.Startup(), 0);
+    EXPECT_EQ(session.state(), vx::ModuleSession::State::Running);
+    EXPECT_EQ(records.liveEffects.Live(), 1u);
+    EXPECT_EQ(records.menuItemOrder.size(), 3u);
+    EXPECT_EQ(records.notifiers.Live(), 1u);
+    EXPECT_TRUE(host.journal().Problems().empty()) << host.journal().Problems().size() << " misuse(s)";
+    EXPECT_EQ(session.Shutdown(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, Restart,
+    ::testing::Values(StopCase{"after_shutdown", nullptr, nullptr, 0},
+                      StopCase{"after_a_failed_second_menu_item", kVxLiveEffectSuite, "AddEffectMenuItem", 2},
+                      StopCase{"after_a_failed_menu_group", kVxMenuSuite, "SetMenuGroupOptions", 1},
+                      StopCase{"after_a_failed_effect_registration", kVxLiveEffectSuite, "RegisterLiveEffect", 1}),
+    [](const ::testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
 

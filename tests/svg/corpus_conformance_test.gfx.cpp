@@ -178,6 +178,11 @@ TEST_P(Corpus, EveryOtherShapeConvertsAndTheRestStaysAsItWas) {
     } catch (const std::exception &e) {
         FAIL() << e.what();
     }
+    // The file's elements by the offset of their '<', from a parse of its own bytes.
+    pugi::xml_document own;
+    ASSERT_TRUE(own.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_comments));
+    std::map<size_t, pugi::xml_node> byOffset;
+    for (pugi::xpath_node found : own.select_nodes("//*")) byOffset[size_t(found.node().offset_debug()) - 1] = found.node();
     std::vector<std::string> chosen;
     std::vector<PixelBox> boxes;
     std::vector<std::pair<VxArtRef, std::string>> shapes;
@@ -198,7 +203,8 @@ TEST_P(Corpus, EveryOtherShapeConvertsAndTheRestStaysAsItWas) {
             }
             return false;
         };
-        if (referenced(origin->second.node)) continue;
+        auto element = byOffset.find(origin->second.begin);
+        if (element == byOffset.end() || referenced(element->second)) continue;
         const VxArtStyleRef styleRef =
             object->type == ArtType::Path ? object->style : document.FindArt(object->children[0])->style;
         if (auto frame = svg.source->paintFrames.find(styleRef); frame != svg.source->paintFrames.end()) {
@@ -214,6 +220,7 @@ TEST_P(Corpus, EveryOtherShapeConvertsAndTheRestStaysAsItWas) {
         return svg.source->origins.at(a.first).begin < svg.source->origins.at(b.first).begin;
     });
     for (size_t i = 0; i < shapes.size(); i += 2) chosen.push_back(shapes[i].second);
+    RecordProperty("converted", int(chosen.size()));
 
     const fs::path dir = fs::temp_directory_path() / ("formix_corpus_" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -88,6 +88,33 @@ protected:
     std::ostringstream out_, err_;
 };
 
+// Where an element ends, found in the bytes: quoted '>' and "/>", markup in
+// comments, CDATA and processing instructions, and nesting of the same name.
+TEST(XmlScan, ElementEndSkipsWhatOnlyLooksLikeMarkup) {
+    struct Case {
+        const char *label;
+        std::string element;  // followed by "<after/>" in the text scanned
+    };
+    const Case cases[] = {
+        {"empty element", "<rect a=\"1\"/>"},
+        {"quoted > and />", "<rect title=\"a > b /> c\" d='/>'/>"},
+        {"nested same name", "<g><g><g/></g><g>x</g></g>"},
+        {"comment holding an end tag", "<g><!-- </g> --></g>"},
+        {"CDATA holding markup", "<style><![CDATA[ a > b { } </style> ]]></style>"},
+        {"processing instruction", "<g><?pi </g> ?></g>"},
+        {"end tag with space", "<g><rect/></g >"},
+    };
+    for (const Case &c : cases) {
+        const std::string text = "<svg>" + c.element + "<after/></svg>";
+        EXPECT_EQ(ElementEnd(text, 5), 5 + c.element.size()) << c.label;
+    }
+    EXPECT_EQ(ElementEnd("<g><rect/>", 0), kNoOffset) << "an element that does not end";
+    std::string renamed;
+    AppendRenamingAttribute(renamed, "<g id=\"a\" title=\" id=x\"><rect\n id='b' xid=\"c\"/><!-- <p id=\"d\"/> --></g>", "id",
+                            "formix:id");
+    EXPECT_EQ(renamed, "<g formix:id=\"a\" title=\" id=x\"><rect\n formix:id='b' xid=\"c\"/><!-- <p id=\"d\"/> --></g>");
+}
+
 const std::string kRich =
     "<?xml version=\"1.0\" standalone=\"no\"?>\r\n"
     "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\r\n"
@@ -145,6 +172,23 @@ TEST_F(InPlace, NoIdIsHeldTwiceAndGeneratedOnesAreNew) {
     for (const auto &[id, count] : Ids(out)) EXPECT_EQ(count, 1) << "the id \"" << id << "\"\n" << out;
     EXPECT_EQ(Ids(out).size(), 4u) << "grp, rect-1 and two new names (rect-2, rect-3) for the unnamed rects; a and b only hidden";
     EXPECT_NE(out.find("formix:id=\"a\""), std::string::npos);
+}
+
+TEST_F(InPlace, BlendStepsGoAfterTheirSourceWithIdsTheFileDoesNotUse) {
+    const std::string in = Write("in.svg", Svg(R"~(<rect id="a" width="5" height="5"/><circle id="a-blend-1" cx="50" cy="50" r="2"/>
+<rect id="b" x="40" width="5" height="5"/>)~"));
+    ASSERT_EQ(Convert(in, Path("out.svg"), {}, [](ConvertOptions &o) {
+                  o.blendFrom = "a";
+                  o.blendTo = "b";
+                  o.blendSteps = 2;
+              }),
+              0)
+        << err_.str();
+    const std::string out = Read(Path("out.svg"));
+    for (const auto &[id, count] : Ids(out)) EXPECT_EQ(count, 1) << "the id \"" << id << "\"\n" << out;
+    EXPECT_EQ(Ids(out).size(), 5u) << out;
+    EXPECT_LT(out.find("<g id=\"a\" formix:effect"), out.find("formix:effect", out.find("<g id=\"a\" formix:effect") + 20))
+        << "the steps follow the first object";
 }
 
 TEST_F(InPlace, UnitsArePointsWhereTheRootIsPhysical) {
@@ -207,6 +251,22 @@ TEST_F(InPlace, PaintTheModelCannotHoldIsCarriedOverInTheObjectsUserSpace) {
     EXPECT_STREQ(r.attribute("stroke-width").value(), "1") << "in the rect's own units";
     EXPECT_STREQ(result("p").attribute("marker-end").value(), "url(#m)");
     EXPECT_FALSE(result("q").attribute("marker-end")) << "a rect draws no markers, so its outline must not either";
+}
+
+TEST_F(InPlace, TheFilesStyleSheetCannotRepaintTheOutline) {
+    const std::string in = Write("in.svg", Svg(R"~(<style>path { fill: red } .k { fill: blue }</style>
+<rect id="a" class="k" width="10" height="10"/>)~", "width=\"10\" height=\"10\""));
+    ASSERT_EQ(Convert(in, Path("out.svg"), {"a"}, [](ConvertOptions &o) { o.relative = std::pair<float, float>(0, 0); }),
+              0)
+        << err_.str();
+    const std::string out = Read(Path("out.svg"));
+    EXPECT_NE(out.find("style=\"fill:#0000ff\""), std::string::npos) << out;
+    ASSERT_EQ(std::system(("rsvg-convert -o '" + Path("out.png") + "' '" + Path("out.svg") + "'").c_str()), 0);
+    cairo_surface_t *png = cairo_image_surface_create_from_png(Path("out.png").c_str());
+    const unsigned char *pixel = cairo_image_surface_get_data(png) + 5 * cairo_image_surface_get_stride(png) + 5 * 4;
+    EXPECT_EQ(int(pixel[0]), 255) << "blue, as the rect was";
+    EXPECT_EQ(int(pixel[2]), 0);
+    cairo_surface_destroy(png);
 }
 
 TEST_F(InPlace, AnObjectWhosePaintCannotBeCarriedIsReportedAndExitsTwo) {

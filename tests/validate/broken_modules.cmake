@@ -6,21 +6,22 @@ if(WIN32 OR NOT TARGET vxhost)
   return()
 endif()
 
-# fault, the check that must fail, what its first reason says
+# fault :: the check that must fail :: a regular expression its reasons match
+# (a sanitizer build names a null dereference before the signal comes)
 set(VALIDATE_BROKEN_MODULES
-  "LEAK_ON_FAILURE|fault_sweep|left more with the host at the end than the run without the fault"
-  "SWALLOWED_ERROR|fault_sweep|answered 0 with another result than without the fault"
-  "STRAY_ART|fault_sweep|but left the document changed"
-  "SUITE_KEPT_ACROSS_UNLOAD|lifecycle|suite acquisitions"
-  "CRASH_AFTER_RELOAD|lifecycle|crashed: SIGSEGV"
-  "SECOND_EXPORT|binary|exports \"FormixDebugLevel\" besides its entry point"
-  "HANG_UNDER_PERSISTENT_FAULT|fault_sweep|hung: no answer in 5 s"
-  "DOUBLE_FREE|start_stop|misused the host"
-  "CANCEL_KEEPS_EDITS|edit_parameters|Cancel answered 0"
-  "CRASH_ON_NULL_ANSWER|fault_sweep|crashed: SIGSEGV during case [0-9]+ Basic Suite.AcquireHostSuite")
+  "LEAK_ON_FAILURE::fault_sweep::left more with the host at the end than the run without the fault"
+  "SWALLOWED_ERROR::fault_sweep::answered 0 with another result than without the fault"
+  "STRAY_ART::fault_sweep::but left the document changed \\([0-9]+ arts more"
+  "SUITE_KEPT_ACROSS_UNLOAD::lifecycle::suite acquisitions"
+  "CRASH_AFTER_RELOAD::lifecycle::(crashed: SIGSEGV|sanitizer report: .*null pointer)"
+  "SECOND_EXPORT::binary::exports \"FormixDebugLevel\" besides its entry point"
+  "HANG_UNDER_PERSISTENT_FAULT::fault_sweep::hung: no answer in 5 s"
+  "DOUBLE_FREE::start_stop::misused the host"
+  "CANCEL_KEEPS_EDITS::edit_parameters::Cancel answered 0"
+  "CRASH_ON_NULL_ANSWER::fault_sweep::(crashed: SIGSEGV|sanitizer report: .*null pointer).* during case [0-9]+ Basic Suite.AcquireHostSuite")
 
 foreach(row ${VALIDATE_BROKEN_MODULES})
-  string(REPLACE "|" ";" fields "${row}")
+  string(REPLACE "::" ";" fields "${row}")
   list(GET fields 0 fault)
   list(GET fields 1 check)
   list(GET fields 2 reason)

@@ -14,13 +14,15 @@ void AddConvertCommand(CLI::App &app) {
     auto texts = std::make_shared<vxcli::ParameterTexts>();
     CLI::App *c = app.add_subcommand("convert", "apply the module's live effect to the objects of an SVG drawing and write SVG, JSON and PNG");
     c->footer(R"(What it does:
-  Loads MODULE, starts it, imports IN.svg (rect, circle, ellipse, line, polyline,
-  polygon, path, g; transforms; fill, stroke, opacity and colours), attaches the
-  module's live effect to each chosen object, writes "Shape" and what the options
-  set into the instance's parameters (the module's defaults stand for the rest),
-  runs Go Live through the module's main and writes the result.
-  Elements the host does not model (text, image, use, filters, gradients, ...)
-  are kept unchanged and listed on stderr with their line.
+  Loads MODULE, starts it, reads IN.svg or IN.svgz (rect, circle, ellipse, line,
+  polyline, polygon, path, g, text boxes; transforms; paint from attributes, the
+  style attribute and <style> sheets), attaches the module's live effect to each
+  chosen object, writes "Shape" and what the options set into the instance's
+  parameters (the module's defaults stand for the rest), runs Go Live through
+  the module's main and writes the result. Elements the host does not model
+  (image, use, ...) are kept unchanged and listed on stderr with their line; a
+  bad value keeps its element unchanged with a warning; only malformed XML (or
+  nesting deeper than 256) refuses the file.
 
 Which objects:
   Without --select, every drawn object directly inside the root <svg> (objects
@@ -34,10 +36,13 @@ Lengths (--absolute, --relative, --radius):
   --radius 5mm, --absolute 2cm,1.5cm.
 
 The output:
-  Each converted object is a <g> with its result, its parameters
-  (formix:parameters) and a hidden copy of its source artwork, so any SVG viewer
-  shows the shapes and a later convert can recompute them. --flatten keeps only
-  the results.
+  The drawing edited in place: each converted element is replaced, where it
+  stood, by a <g> with its result, its parameters (formix:parameters) and the
+  original element hidden (its ids renamed formix:id), so any SVG viewer shows
+  the shapes and a later convert can recompute them; every other byte stays as
+  it was, but for the xmlns:formix declaration on the root. The result takes
+  the object's paint, gradients, dashes, markers, filter and clip included.
+  An output named *.svgz is compressed. --flatten keeps only the results.
 
 Outputs (-o, --json, --png):
   Checked before the module runs: each must be a file of its own (compared by
@@ -51,7 +56,8 @@ Outputs (-o, --json, --png):
   existing file keeps its mode (and its owner where the system permits).
 
 Exit status: 0 done; 1 bad input or a module that cannot run (nothing written);
-  2 written, but Go Live failed for the objects named on stderr.
+  2 written, but Go Live failed, or the paint of an object (an image, a
+  <use>) could not be carried over to its outline, for the objects named on stderr.
 
 Examples:
   vxhost convert build/native/formix.vxp examples/drawing.svg -o rounded.svg \

@@ -1,16 +1,16 @@
 // --fault: a host operation made to fail from the command line, read by the
 // same parser as a scenario's fault step.
 #include "cli_options.h"
-#include "core/fault_spec.h"
+#include "core/fault_rule_text.h"
 
 namespace vxcli {
 
 void AddFaultOption(CLI::App &command) {
-    CLI::Validator spec(
+    CLI::Validator form(
         [](std::string &text) {
             vx::FaultRule rule;
             std::string error;
-            return vx::ParseFaultSpec(text, &rule, &error) ? std::string() : error;
+            return vx::ParseFaultRule(text, &rule, &error) ? std::string() : error;
         },
         "SUITE.OPERATION[:nth=N|from=N|always][:code=CODE]");
     command
@@ -20,9 +20,9 @@ void AddFaultOption(CLI::App &command) {
                     "CODE is answered instead of the result ('FALT' unless given: 0, -108, 0x10, '!MEM' or "
                     "!MEM). \"*\" matches any suite or operation. A fault that never fires is reported. "
                     "Example: --fault \"VX Dictionary Suite.ReadInteger:nth=2:code=!MEM\"")
-        ->check(spec)
+        ->check(form)
         ->allow_extra_args(false)  // one rule per --fault, so the next word stays an argument of the command
-        ->type_name("SPEC");
+        ->type_name("RULE");
 }
 
 std::vector<vx::FaultRule> FaultRules() {
@@ -30,7 +30,7 @@ std::vector<vx::FaultRule> FaultRules() {
     for (const std::string &text : Global().faultTexts) {
         vx::FaultRule rule;
         std::string error;
-        if (vx::ParseFaultSpec(text, &rule, &error)) rules.push_back(rule);
+        if (vx::ParseFaultRule(text, &rule, &error)) rules.push_back(rule);
     }
     return rules;
 }

@@ -17,6 +17,7 @@ void AddValidateCommand(CLI::App &app);
 #ifdef VXHOST_HAVE_GRAPHICS
 void AddConvertCommand(CLI::App &app);
 void AddBlendCommand(CLI::App &app);
+void AddStudioCommand(CLI::App &app);
 #endif
 
 namespace vxcli {
@@ -32,7 +33,7 @@ namespace {
 void (*const kCommands[])(CLI::App &) = {
     AddInfoCommand, AddRunCommand, AddDialogCommand, AddValidateCommand,
 #ifdef VXHOST_HAVE_GRAPHICS
-    AddConvertCommand, AddBlendCommand,
+    AddConvertCommand, AddBlendCommand, AddStudioCommand,
 #endif
 };
 

@@ -27,8 +27,14 @@ VxBasicSuite *gStartupBasic = nullptr;
 extern "C" VX_EXPORT int VXAPI FormixDebugLevel() { return 0; }
 #endif
 
+// As in the formix module: clang refuses a function named main with this signature, so on ELF
+// the entry has its own name and the symbol main by an assembler label.
+#if defined(_WIN32)
+extern "C" VX_EXPORT VxErr VXAPI main(const char *caller, const char *selector, void *message) {
+#else
 extern "C" VX_EXPORT VxErr VXAPI BrokenEntry(const char *caller, const char *selector, void *message) __asm__("main");
 extern "C" VxErr VXAPI BrokenEntry(const char *caller, const char *selector, void *message) {
+#endif
     [[maybe_unused]] const bool goLive = Is(caller, kVxCallerLiveEffect) && Is(selector, kVxSelectorGoLive);
 #if defined(BROKEN_LEAK_ON_FAILURE)
     // A scratch block for the request, freed only on the way out of a success.

@@ -4,13 +4,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
 
 #include "core/output_set.h"
-#include "core/fault_spec.h"
+#include "core/fault_rule_text.h"
 #include "core/host.h"
 #include "core/host_codes.h"
 #include "core/plugin_records.h"
@@ -33,6 +35,10 @@
 namespace vx {
 
 namespace {
+
+// Phases are shown on a terminal only for work long enough to wait for.
+constexpr size_t kManyObjects = 2000;
+constexpr uintmax_t kLargeInputBytes = 1 << 20;
 
 struct Target {
     VxArtRef art = 0;
@@ -215,9 +221,27 @@ private:
     }
 
     void Progress(const char *what, size_t done, size_t total) {
-        if (!o_.progress || total < 2000) return;
+        if (!o_.progress || total < kManyObjects) return;
         if (done % 1000 == 0 || done == total)
             err_ << "\r" << what << " " << done << "/" << total << (done == total ? "\n" : "") << std::flush;
+    }
+
+    // A long phase without steps of its own (reading, writing) on a terminal: its name while
+    // it runs, then the same line ends with how long it took.
+    void BeginPhase(bool large, const std::string &what) {
+        phaseShown_ = o_.progress && large;
+        if (!phaseShown_) return;
+        phase_ = what;
+        phaseStart_ = std::chrono::steady_clock::now();
+        err_ << phase_ << " ..." << std::flush;
+    }
+    void EndPhase() {
+        if (!phaseShown_) return;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - phaseStart_;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", took.count());
+        err_ << "\r" << phase_ << ": done in " << seconds << " s\n" << std::flush;
+        phaseShown_ = false;
     }
 
     int Convert() {
@@ -229,11 +253,16 @@ private:
         Document &doc = host_.Get<Document>();
         doc.LimitArts(o_.artCapacity);
         ImportedSvg svg;
+        std::error_code sizeError;
+        const bool largeInput = o_.input != "-" && std::filesystem::file_size(o_.input, sizeError) >= kLargeInputBytes;
+        BeginPhase(largeInput && !sizeError, "reading " + o_.input);
         try {
             svg = ImportSvgFile(o_.input, doc, o_.inputLimit);
         } catch (const SvgError &e) {
+            EndPhase();
             return Fail(e.what());
         }
+        EndPhase();
         for (const KeptElement &kept : svg.kept) {
             if (kept.problem)
                 Say() << "warning: " << kept.problem->Text() << "; the element is kept unchanged\n";
@@ -349,13 +378,21 @@ private:
             spliced.push_back(SplicedInstance{effectName, instance->source, instance->display, instance->parameters,
                                               instance->instanceInfo, o_.scale.has_value()});
         std::string text, report, error;
+        const bool manyObjects = spliced.size() >= kManyObjects;
+        BeginPhase(manyObjects, "making " + o_.output);
         try {
             SpliceSvg(doc, store, svg, spliced, SpliceOptions{o_.flatten}, &text);
         } catch (const SvgError &e) {
+            EndPhase();
             return Fail(o_.output + ": " + e.what());
         }
         if (IsGzipPath(o_.output)) text = GzipCompress(text);
-        if (!o_.json.empty()) report = ReportText(BuildReport(doc, store, instances));
+        EndPhase();
+        if (!o_.json.empty()) {
+            BeginPhase(manyObjects, "making " + o_.json);
+            WriteReport(doc, store, instances, &report);
+            EndPhase();
+        }
         RenderResult picture;
         if (!o_.png.empty()) {
             picture = RenderDrawing(doc, svg.canvas);
@@ -367,7 +404,10 @@ private:
         std::vector<std::string_view> contents = {text};
         if (!o_.json.empty()) contents.push_back(report);
         if (picture.surface) contents.push_back(png);
-        if (!outputs_.Commit(contents, &error)) return Fail(error);
+        BeginPhase(manyObjects, "writing " + std::to_string(contents.size()) + " file(s)");
+        const bool committed = outputs_.Commit(contents, &error);
+        EndPhase();
+        if (!committed) return Fail(error);
         if (picture.opaqueSkipped)
             Say() << o_.png << ": " << picture.opaqueSkipped
                  << " kept object(s) (text, images, ...) are not drawn in the PNG; the SVG has them\n";
@@ -411,7 +451,7 @@ private:
             if (drawn.empty() && art.type == ArtType::Opaque && art.opaqueBounds) {
                 auto origin = svg.source ? svg.source->origins.find(ref) : decltype(svg.source->origins.end()){};
                 if (svg.source && origin != svg.source->origins.end())
-                    drawn = "<" + std::string(origin->second.node.name()) + ">";
+                    drawn = ElementName(svg.source->text.original, origin->second.begin);
                 else
                     drawn = "kept art";
             }
@@ -428,6 +468,9 @@ private:
     dialog::UserScript script_;
     std::set<uint32_t> notEdited_;  // objects whose dialog did not end with OK
     OutputSet outputs_;
+    bool phaseShown_ = false;
+    std::string phase_;
+    std::chrono::steady_clock::time_point phaseStart_;
 };
 
 }  // namespace

@@ -1,9 +1,37 @@
 #include "core/plugin_records.h"
 
+#include <algorithm>
+
 namespace vx {
 
 HandleTable<LoadedModule>::Found PluginRecords::FindPlugin(VxPluginRef plugin) {
     return Host::Current().Get<LoadedModules>().plugins.Find(plugin);
+}
+
+void PluginRecords::ForgetRegistrations(VxPluginRef plugin) {
+    std::vector<VxRef> gone;
+    notifiers.ForEach([&](VxRef ref, const NotifierRecord &record) {
+        if (record.plugin == plugin) gone.push_back(ref);
+    });
+    for (VxRef ref : gone) notifiers.Remove(ref);
+
+    std::vector<VxRef> effects;
+    liveEffects.ForEach([&](VxRef ref, const LiveEffectRecord &record) {
+        if (record.plugin == plugin) effects.push_back(ref);
+    });
+    auto ofForgottenEffect = [&](VxRef item) {
+        const MenuItemRecord *record = menuItems.Get(item);
+        return record && std::find(effects.begin(), effects.end(), record->effect) != effects.end();
+    };
+    std::vector<VxRef> kept;
+    for (VxRef item : menuItemOrder) {
+        if (ofForgottenEffect(item))
+            menuItems.Remove(item);
+        else
+            kept.push_back(item);
+    }
+    menuItemOrder = std::move(kept);
+    for (VxRef ref : effects) liveEffects.Remove(ref);
 }
 
 std::vector<VxRef> PluginRecords::NotifiersOfType(const std::string &type) const {

@@ -80,6 +80,9 @@ public:
     HandleTable<ContextRecord> contexts{RefKind::Context};
     // Entered application contexts, innermost last; a leave must take the innermost.
     std::vector<VxRef> contextStack;
+    // EnterAppContext calls that failed, each leaving its caller the null context, whose
+    // leave (with that null context) has not come yet. The module leaves in any case.
+    int failedContextEnters = 0;
     std::vector<AlertRecord> alerts;
     std::vector<AboutBoxRecord> aboutBoxes;
     HandleTable<LiveEffectRecord> liveEffects{RefKind::LiveEffect};
@@ -89,7 +92,11 @@ public:
     // The answer of RuntimeFlag: whether plug-in menu items for live effects are shown.
     bool runtimeFlag = true;
 
-    // Notifiers registered with that type, in registration order (notifiers are never removed).
+    // Forgets what plugin registered (notifiers, live effects and their menu items), as the
+    // module's own state does when it stops: after Shutdown, or a Startup that failed.
+    void ForgetRegistrations(VxPluginRef plugin);
+
+    // Notifiers registered with that type, in registration order.
     std::vector<VxRef> NotifiersOfType(const std::string &type) const;
     // The group made for a title, or 0.
     VxRef GroupOfTitle(const std::string &title) const;

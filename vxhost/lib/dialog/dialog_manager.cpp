@@ -135,6 +135,7 @@ int32_t DialogManager::RunModal(VxPluginRef plugin, const char *name, int32_t la
     ModalRun *outer = currentRun_;
     currentRun_ = &run;
     UserScript script;
+    LiveUser *live = script_ ? nullptr : liveUser_;
     if (script_) {
         script = std::move(*script_);
         script_.reset();
@@ -166,6 +167,18 @@ int32_t DialogManager::RunModal(VxPluginRef plugin, const char *name, int32_t la
             Log("script stopped: " + run.scriptError);
             break;
         }
+    }
+    std::string refused;
+    while (live) {
+        Dialog *open = dialogs.Get(ref);
+        if (!open || open->closing) break;
+        std::optional<UserAction> action = live->NextAction(ref, refused);
+        if (!action) {
+            Log("the person left with the dialog open");
+            break;
+        }
+        refused.clear();
+        if (!Perform(ref, *action, &refused)) Log(std::string(UserActionName(action->kind)) + " refused: " + refused);
     }
     Dialog *dialog = dialogs.Get(ref);
     if (dialog && !dialog->closing) {

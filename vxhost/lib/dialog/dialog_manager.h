@@ -31,6 +31,18 @@
 
 namespace vx::dialog {
 
+// A person at the screen in place of a script: the modal loop asks for each
+// next action and waits for it, on the host's thread, so that everything the
+// module sees stays on that thread. NextAction is called when the dialog is
+// ready for the person (just after it opened, then after each action, with
+// the reason the last one could not be taken, or empty); nullopt means the
+// person went away, and the loop closes the dialog as Escape does.
+class LiveUser {
+public:
+    virtual ~LiveUser() = default;
+    virtual std::optional<UserAction> NextAction(KivaDialogRef dialog, const std::string &refused) = 0;
+};
+
 // What happened in the last modal run.
 struct ModalRun {
     std::string dialogName;
@@ -54,6 +66,8 @@ public:
     // --- Configuration (host side) ---
     // The next RunModal plays this script; without one it closes the dialog at once with Cancel.
     void SetScript(UserScript script) { script_ = std::move(script); }
+    // Modal runs without a script take their actions from this person (null: none).
+    void SetLiveUser(LiveUser *user) { liveUser_ = user; }
     void SetTranslations(TranslationTable table) { translations_ = std::move(table); }
     const TranslationTable &Translations() const { return translations_; }
     void SetTextMetrics(std::unique_ptr<TextMetrics> metrics) { metrics_ = std::move(metrics); }
@@ -112,6 +126,7 @@ private:
     TranslationTable translations_;
     std::map<int32_t, std::string> layoutOverrides_;
     std::optional<UserScript> script_;
+    LiveUser *liveUser_ = nullptr;
     std::optional<ModalRun> lastRun_;
     ModalRun *currentRun_ = nullptr;  // while a modal loop runs (runs nest when a callback opens another)
     std::function<void(const DialogSnapshot &)> observer_;

@@ -1,8 +1,13 @@
 #include "document/json_report.h"
 
+#include <rapidjson/prettywriter.h>
+
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "core/utf8.h"
 
 namespace vx {
 
@@ -86,6 +91,201 @@ nlohmann::json BuildReport(const Document &doc, const DictionaryStore &store, co
 // is not UTF-8 is written as U+FFFD rather than ending the run.
 std::string ReportText(const nlohmann::json &report) {
     return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+namespace {
+
+// RapidJSON's output stream over a std::string, gathering characters in blocks.
+class StringOutput {
+public:
+    using Ch = char;
+    explicit StringOutput(std::string &text) : text(text) {}
+    ~StringOutput() { Flush(); }
+    void Put(char c) {
+        if (used_ == sizeof block_) Flush();
+        block_[used_++] = c;
+    }
+    void Flush() {
+        text.append(block_, used_);
+        used_ = 0;
+    }
+    std::string &text;
+
+private:
+    char block_[16384];
+    size_t used_ = 0;
+};
+
+using ReportWriter = rapidjson::PrettyWriter<StringOutput>;
+
+// Keys in the order the nlohmann tree kept them (sorted), so both writers agree; the
+// layout is ReportText's but for points, which stand on one line.
+class StreamedReport {
+public:
+    StreamedReport(const Document &doc, const DictionaryStore &store, std::string *text)
+        : doc_(doc), store_(store), out_(*text), writer_(out_) {
+        writer_.SetIndent(' ', 2);
+    }
+
+    void Write(const LiveEffectInstances &instances) {
+        const std::vector<const LiveEffectInstance *> all = instances.All();
+        out_.text.reserve(out_.text.size() + all.size() * 1024);
+        writer_.StartObject();
+        Key("objects");
+        writer_.StartArray();
+        for (const LiveEffectInstance *instance : all) Instance(*instance);
+        writer_.EndArray();
+        writer_.EndObject();
+        out_.Put('\n');
+        out_.Flush();
+    }
+
+private:
+    void Key(const char *key) { writer_.Key(key); }
+
+    // Text that is not UTF-8 is written with U+FFFD in place of each bad byte, as ReportText does.
+    void Text(std::string_view text) {
+        size_t bad = FirstInvalidUtf8(text);
+        if (bad == std::string_view::npos) {
+            writer_.String(text.data(), rapidjson::SizeType(text.size()));
+            return;
+        }
+        std::string clean;
+        while (bad != std::string_view::npos) {
+            clean.append(text.substr(0, bad));
+            clean.append("\xEF\xBF\xBD");
+            text.remove_prefix(bad + 1);
+            bad = FirstInvalidUtf8(text);
+        }
+        clean.append(text);
+        writer_.String(clean.data(), rapidjson::SizeType(clean.size()));
+    }
+
+    // The shortest text that reads back to value, as a JSON real ("100.0", not "100"); null when not finite.
+    void Float(float value) {
+        if (!std::isfinite(value)) {
+            writer_.Null();
+            return;
+        }
+        char text[32];
+        char *end = std::to_chars(text, text + sizeof text - 2, value).ptr;
+        if (std::string_view(text, size_t(end - text)).find_first_of(".e") == std::string_view::npos) {
+            *end++ = '.';
+            *end++ = '0';
+        }
+        writer_.RawValue(text, size_t(end - text), rapidjson::kNumberType);
+    }
+
+    // A point on one line, "[x, y]": a report of a million objects stays a file one can read.
+    void Point(const char *key, VxPoint p) {
+        Key(key);
+        writer_.SetFormatOptions(rapidjson::kFormatSingleLineArray);
+        writer_.StartArray();
+        Float(p.x);
+        Float(p.y);
+        writer_.EndArray();
+        writer_.SetFormatOptions(rapidjson::kFormatDefault);
+    }
+
+    void Art(VxArtRef art) {
+        const vx::Art *object = doc_.FindArt(art);
+        if (!object) {
+            writer_.Null();
+            return;
+        }
+        writer_.StartObject();
+        switch (object->type) {
+            case ArtType::Path:
+                Key("anchors");
+                writer_.StartArray();
+                for (const VxAnchor &a : object->anchors) {
+                    writer_.StartObject();
+                    Key("corner");
+                    writer_.Bool(a.corner != 0);
+                    Point("in", a.in);
+                    Point("out", a.out);
+                    Point("p", a.p);
+                    writer_.EndObject();
+                }
+                writer_.EndArray();
+                Key("closed");
+                writer_.Bool(object->closed);
+                Key("painted");
+                writer_.Bool(StylePaints(doc_, object->style));
+                Key("type");
+                writer_.String("path");
+                break;
+            case ArtType::Group:
+                Key("children");
+                writer_.StartArray();
+                for (VxArtRef child : object->children) Art(child);
+                writer_.EndArray();
+                Key("type");
+                writer_.String("group");
+                break;
+            case ArtType::Opaque:
+                Key("type");
+                writer_.String("opaque");
+                break;
+        }
+        writer_.EndObject();
+    }
+
+    void Parameters(const Dictionary *dictionary) {
+        writer_.StartObject();
+        if (dictionary)
+            for (const auto &[key, value] : dictionary->entries) {
+                Text(key);
+                switch (TypeOf(value)) {
+                    case EntryType::Integer: writer_.Int(std::get<int32_t>(value)); break;
+                    case EntryType::Real: Float(std::get<float>(value)); break;
+                    case EntryType::Boolean: writer_.Bool(std::get<bool>(value)); break;
+                    case EntryType::String: Text(std::get<std::string>(value)); break;
+                }
+            }
+        writer_.EndObject();
+    }
+
+    void Instance(const LiveEffectInstance &instance) {
+        VxRect input{1, 0, -1, 0};
+        doc_.Bounds(instance.source, &input);
+        writer_.StartObject();
+        Key("code");
+        writer_.Int(instance.lastCode);
+        Key("id");
+        Text(instance.name);
+        Key("input");
+        writer_.StartObject();
+        Key("bottom");
+        Float(input.bottom);
+        Key("left");
+        Float(input.left);
+        Key("right");
+        Float(input.right);
+        Key("top");
+        Float(input.top);
+        writer_.EndObject();
+        Key("params");
+        Parameters(store_.Find(instance.parameters));
+        Key("result");
+        if (instance.result)
+            Art(instance.result);
+        else
+            writer_.Null();
+        writer_.EndObject();
+    }
+
+    const Document &doc_;
+    const DictionaryStore &store_;
+    StringOutput out_;
+    ReportWriter writer_;
+};
+
+}  // namespace
+
+void WriteReport(const Document &doc, const DictionaryStore &store, const LiveEffectInstances &instances,
+                 std::string *text) {
+    StreamedReport(doc, store, text).Write(instances);
 }
 
 }  // namespace vx

@@ -31,4 +31,10 @@ nlohmann::json BuildReport(const Document &doc, const DictionaryStore &store, co
 // The report as text, indented by two, ending in a newline.
 std::string ReportText(const nlohmann::json &report);
 
+// The whole report written straight into *text (appended), object by object, without a
+// tree in between: what BuildReport and ReportText make, in the same layout but with each
+// point on one line ("p": [1.5, -2.0]), and each float as the shortest text that reads back to it.
+void WriteReport(const Document &doc, const DictionaryStore &store, const LiveEffectInstances &instances,
+                 std::string *text);
+
 }  // namespace vx

@@ -35,8 +35,12 @@ VxErr ModuleProxy::Send(const char *caller, const char *selector, VxMessageHeade
     else if (Is(caller, selector, kVxCallerOrbAccess, kVxSelectorReload))
         objectUnloaded_ = result != 0;
     else if (Is(caller, selector, kVxCallerOrbInterface, kVxSelectorStartup) ||
-             Is(caller, selector, kVxCallerOrbInterface, kVxSelectorShutdown))
+             Is(caller, selector, kVxCallerOrbInterface, kVxSelectorShutdown)) {
         objectUnloaded_ = false;
+        // A module without its object has forgotten what it registered (a Shutdown, or a
+        // Startup that failed); so does the host, and a later Startup registers afresh.
+        if (!Globals()) host_.Get<PluginRecords>().ForgetRegistrations(Plugin());
+    }
     return result;
 }
 

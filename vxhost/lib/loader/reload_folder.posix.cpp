@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "loader/reload_folder.h"
 
@@ -14,7 +16,13 @@ int CurrentProcessId() { return int(::getpid()); }
 bool ProcessRunning(long pid) {
     if (pid <= 0) return false;
     // EPERM: the process exists but belongs to someone else.
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM) return false;
+    // A killed process its parent has not reaped yet still answers, but runs no more: "pid (name) Z ...".
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
 }
 
 bool OwnFolder(const std::string &path) {

@@ -19,7 +19,7 @@ using dialog::LaidOutView;
 using dialog::Rect;
 using dialog::ViewKind;
 
-constexpr double kTitleBarHeight = 28;
+constexpr double kTitleBarHeight = kDialogTitleBarHeight;
 
 struct Colour {
     double r, g, b;

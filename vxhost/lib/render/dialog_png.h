@@ -8,6 +8,9 @@
 
 namespace vx::render {
 
+// The title bar above a dialog's client area, in layout pixels (the studio's page draws the same).
+constexpr double kDialogTitleBarHeight = 28;
+
 struct DialogPictureOptions {
     double scale = 1.0;  // device pixels per layout pixel
     bool underlineAccessKeys = true;

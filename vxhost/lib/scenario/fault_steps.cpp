@@ -1,5 +1,5 @@
 // Steps that make host operations fail, so a scenario reaches the module's failure paths.
-#include "core/fault_spec.h"
+#include "core/fault_rule_text.h"
 #include "core/host_codes.h"
 #include "scenario/scenario_step.h"
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/fault_spec.h"
+#include "core/fault_rule_text.h"
 #include "core/host.h"
 #include "core/input_file.h"
 #include "loader/plugin_session.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/fault_spec.h"
+#include "core/fault_rule_text.h"
 #include "core/host_codes.h"
 
 namespace vx {

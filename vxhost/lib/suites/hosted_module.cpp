@@ -1,6 +1,6 @@
 #include "suites/hosted_module.h"
 
-#include "core/fault_spec.h"
+#include "core/fault_rule_text.h"
 #include "core/host_codes.h"
 #include "suites/preference_store.h"
 #include "suites/suite_catalog.h"

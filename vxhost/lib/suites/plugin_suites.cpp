@@ -90,15 +90,20 @@ const VxNotifierSuite kNotifierSuite = {RegisterNotifier};
 
 VxErr VXAPI EnterAppContext(VxPluginRef plugin, VxContextRef *context) {
     HostCall call(kVxContextSuite, "EnterAppContext", "plugin", RefArg{plugin});
-    if (call.Faulted()) return call.Result();
+    if (!context) return call.Faulted() ? call.Result() : call.Misuse(kHostErrBadArgument, "no place for the context");
     PluginRecords &records = Records();
+    // A failed enter leaves the caller the null context, which it then leaves.
+    auto failed = [&](VxErr code) {
+        ++records.failedContextEnters;
+        return code;
+    };
+    if (call.Faulted()) return failed(call.Result());
     auto found = PluginRecords::FindPlugin(plugin);
-    if (!found.object) return call.Misuse(found.error, found.problem);
-    if (!context) return call.Misuse(kHostErrBadArgument, "no place for the context");
+    if (!found.object) return failed(call.Misuse(found.error, found.problem));
     auto record = std::make_unique<ContextRecord>();
     record->plugin = plugin;
     VxRef ref = records.contexts.Add(std::move(record));
-    if (!ref) return call.Finish(kHostErrNoMemory);
+    if (!ref) return failed(call.Finish(kHostErrNoMemory));
     records.contextStack.push_back(ref);
     *context = ref;
     call.Note(RefArg{ref});
@@ -109,6 +114,11 @@ VxErr VXAPI LeaveAppContext(VxContextRef context) {
     HostCall call(kVxContextSuite, "LeaveAppContext", "context", RefArg{context});
     if (call.Faulted()) return call.Result();
     PluginRecords &records = Records();
+    // A real host answers the leave that follows a failed enter: there is nothing to leave.
+    if (context == 0 && records.failedContextEnters > 0) {
+        --records.failedContextEnters;
+        return call.Finish(0);
+    }
     auto found = records.contexts.Find(context);
     if (!found.object) return call.Misuse(found.error, found.problem);
     // Contexts nest: leaving an outer one while an inner one is current would leave the

@@ -43,7 +43,7 @@ public:
 
     ImportedSvg Run() {
         const std::string &parsed = source_->text.Parsed();
-        pugi::xml_document &xml = source_->xml;
+        pugi::xml_document &xml = xml_;  // read here and let go: the export works on the bytes
         pugi::xml_parse_result result =
             xml.load_buffer(parsed.data(), parsed.size(), pugi::parse_default | pugi::parse_comments);
         if (!result) {
@@ -123,7 +123,6 @@ private:
         ElementOrigin &origin = source_->origins[art];
         origin.begin = begin;
         origin.parentCtm = parentCtm;
-        origin.node = node;
     }
 
     // Refuses elements nested deeper than the limit, before anything recurses.
@@ -205,6 +204,7 @@ private:
             if (!node || node == root) break;
             node = node.next_sibling();
         }
+        source_->hasStyleSheet = !sheet_.Empty();
         if (sheet_.Skipped() > 0)
             result_.warnings.push_back(file_ + ": " + std::to_string(sheet_.Skipped()) +
                                        " style sheet rule(s) use selectors or at-rules that are not applied");
@@ -771,6 +771,7 @@ private:
     std::string file_;
     Document &document_;
     std::shared_ptr<SvgSource> source_;
+    pugi::xml_document xml_;
     std::vector<size_t> newlines_;
     CssStyleSheet sheet_;
     double viewport_[2] = {300, 150};  // what % lengths are measured against

@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 #include <2geom/affine.h>
-#include <pugixml.hpp>
 
 #include "host/art_suite.h"
 #include "svg/svg_text.h"
@@ -23,7 +22,6 @@ struct ElementOrigin {
     // group's, and this is the hidden original inside it, written as it is.
     size_t hiddenBegin = kNoOffset;
     Geom::Affine parentCtm;  // the parent's user space to the root's user space
-    pugi::xml_node node;
 };
 
 // Where an outline painted with a style drawn from an element's paint must
@@ -38,13 +36,13 @@ struct PaintFrame {
 
 struct SvgSource {
     SvgText text;
-    pugi::xml_document xml;
     std::string prefix;                   // "formix:" as the file binds vxhost's namespace; empty when it does not
     size_t rootTagClose = kNoOffset;      // the '>' of the root start tag in the file's own text
     double pointsPerUserUnit = 1;         // document points per user unit of the root
     std::unordered_map<VxArtRef, ElementOrigin> origins;
     std::unordered_map<VxArtStyleRef, PaintFrame> paintFrames;
     std::set<std::string> ids;            // every id and hidden id in the file
+    bool hasStyleSheet = false;           // rules that could match what the export writes
 };
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 #include "svg/svg_error.h"
 #include "svg/svg_markup.h"
@@ -102,6 +103,7 @@ public:
             placed_[instance.display] = edit.end;
             edits.push_back(std::move(edit));
         }
+        Restore(instances, &edits);
         if (!options_.flatten && source_.prefix.empty() && source_.rootTagClose != kNoOffset && !edits.empty()) {
             Edit declaration;
             declaration.begin = declaration.end =
@@ -124,6 +126,38 @@ public:
     }
 
 private:
+    // An object the file held as an instance whose effect the host has since
+    // removed (its source is back in the drawing) is written as its hidden
+    // original, ids restored: the element exactly as it was before the effect.
+    void Restore(const std::vector<SplicedInstance> &instances, std::vector<Edit> *edits) {
+        const std::string &original = source_.text.original;
+        const std::string hiddenId = prefix_ + "id=\"";
+        for (const auto &[art, origin] : source_.origins) {
+            if (origin.hiddenBegin == kNoOffset || !document_.IsLive(art) || document_.TopOf(art) != document_.Root())
+                continue;
+            if (std::any_of(instances.begin(), instances.end(), [art = art](const SplicedInstance &i) { return i.source == art; }))
+                continue;
+            size_t hiddenEnd = ElementEnd(original, origin.hiddenBegin), end = ElementEnd(original, origin.begin);
+            if (hiddenEnd == kNoOffset || end == kNoOffset) continue;
+            Edit edit;
+            edit.begin = origin.begin;
+            edit.end = end;
+            std::string_view hidden = std::string_view(original).substr(origin.hiddenBegin, hiddenEnd - origin.hiddenBegin);
+            for (size_t at = 0; at < hidden.size();) {
+                size_t found = hidden.find(hiddenId, at);
+                bool attribute = found != std::string_view::npos && found > 0 &&
+                                 (hidden[found - 1] == ' ' || hidden[found - 1] == '\t' || hidden[found - 1] == '\n' ||
+                                  hidden[found - 1] == '\r');
+                size_t stop = found == std::string_view::npos ? hidden.size() : found;
+                edit.text.append(hidden.substr(at, stop - at));
+                if (found == std::string_view::npos) break;
+                edit.text.append(attribute ? "id=\"" : hiddenId);
+                at = found + hiddenId.size();
+            }
+            edits->push_back(std::move(edit));
+        }
+    }
+
     // A new object (made by the host, such as a blend step) goes after the
     // nearest earlier sibling that has a place in the file.
     bool PlaceAfterSibling(VxArtRef display, const std::vector<SplicedInstance> &instances, size_t *at,
@@ -187,7 +221,13 @@ private:
         placedCtm_[instance.display] = parentCtm;
         std::string &text = *out;
         text += "<g";
-        const std::string &name = display.name.empty() ? document_.FindArt(instance.source)->name : display.name;
+        std::string name = display.name.empty() ? document_.FindArt(instance.source)->name : display.name;
+        if (!fromFile && !name.empty()) {
+            // A new object (a blend step) takes a name no id of the file uses.
+            const std::string base = name;
+            for (int n = 2; source_.ids.count(name) || written_.count(name); ++n) name = base + "-" + std::to_string(n);
+        }
+        written_.insert(name);
         if (!name.empty()) AppendAttribute(text, "id", name);
         if (!options_.flatten) AppendAttribute(text, prefix_ + "effect", instance.effectName);
         text += '>';
@@ -322,7 +362,9 @@ private:
                     if (name.rfind("marker", 0) == 0 && !frame->markers) continue;
                     static const char *const kOwn[] = {"filter", "clip-path", "mask", "mix-blend-mode", "isolation",
                                                        "vector-effect"};
-                    if (!own && std::find_if(std::begin(kOwn), std::end(kOwn), [&name = name](const char *o) { return name == o; }) !=
+                    // A structured binding is named through a reference: clang 14 captures no bindings.
+                    const std::string &key = name;
+                    if (!own && std::find_if(std::begin(kOwn), std::end(kOwn), [&](const char *o) { return key == o; }) !=
                                     std::end(kOwn))
                         continue;
                     if ((name == "fill" && !fills) || (name == "stroke" && !strokes)) continue;
@@ -330,7 +372,18 @@ private:
                 }
             }
         }
-        for (const auto &[name, value] : attributes) AppendAttribute(out, name, value);
+        if (!source_.hasStyleSheet) {
+            for (const auto &[name, value] : attributes) AppendAttribute(out, name, value);
+            return;
+        }
+        // The file's style sheet would outrank presentation attributes (a rule
+        // for path would repaint the outline); a style attribute outranks it.
+        std::string declarations;
+        for (const auto &[name, value] : attributes) {
+            if (!declarations.empty()) declarations += ';';
+            declarations += name + ':' + value;
+        }
+        AppendAttribute(out, "style", declarations);
     }
 
     // Art from the model, in the parent's user space; hidden originals write
@@ -387,6 +440,7 @@ private:
     VxArtRef currentSource_ = 0;
     Geom::Affine parentInverse_ = Geom::identity();
     std::unordered_map<VxArtRef, size_t> placed_;
+    std::set<std::string> written_;  // ids of the instance groups written so far
     std::unordered_map<VxArtRef, Geom::Affine> placedCtm_;
 };
 

@@ -68,6 +68,12 @@ size_t ElementEnd(std::string_view text, size_t begin) {
     }
 }
 
+std::string ElementName(std::string_view text, size_t begin) {
+    size_t end = begin + 1;
+    while (end < text.size() && !EndsName(text[end])) ++end;
+    return "<" + std::string(text.substr(begin + 1, end - begin - 1)) + ">";
+}
+
 void AppendRenamingAttribute(std::string &out, std::string_view element, std::string_view from, std::string_view to) {
     size_t copied = 0, i = 0;
     while ((i = element.find('<', i)) != std::string_view::npos) {

@@ -18,6 +18,8 @@ size_t StartTagClose(std::string_view text, size_t begin);
 // One past the end of the element that begins at text[begin] ('<'):
 // after its "/>" or its end tag; kNoOffset when it does not end.
 size_t ElementEnd(std::string_view text, size_t begin);
+// "<name>" of the element that begins at text[begin] ('<').
+std::string ElementName(std::string_view text, size_t begin);
 // Appends element (a whole element's text) to out with every attribute named
 // from, in every start tag inside it, renamed to; all else byte for byte.
 void AppendRenamingAttribute(std::string &out, std::string_view element, std::string_view from, std::string_view to);

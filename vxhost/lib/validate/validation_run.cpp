@@ -75,13 +75,18 @@ void ReadUnit(const Unit &unit, double timeout, CheckVerdict *verdict) {
             passed = line == "verdict: passed";
         }
     }
-    const std::string during = lastCase.empty() ? "" : " during case " + lastCase;
     auto fail = [&](std::string reason) {
         verdict->failed = true;
         verdict->reasons.insert(verdict->reasons.begin(), std::move(reason));
         if (lastCaseNumber >= 0) verdict->reproducerCase = lastCaseNumber;
     };
     const std::string sanitizer = SanitizerReport(r.errors);
+    // A leak report comes at the child's exit, after its last case.
+    if (sanitizer.find("LeakSanitizer") != std::string::npos) {
+        lastCase.clear();
+        lastCaseNumber = -1;
+    }
+    const std::string during = lastCase.empty() ? "" : " during case " + lastCase;
     switch (r.end) {
     case ChildResult::End::NotStarted:
         verdict->failed = true;
@@ -94,7 +99,9 @@ void ReadUnit(const Unit &unit, double timeout, CheckVerdict *verdict) {
         return;
     }
     case ChildResult::End::Crashed:
-        fail("crashed: " + r.crash + during + (sanitizer.empty() ? "" : " (" + sanitizer + ")"));
+        // A sanitizer catches the fault's signal, reports and aborts: name the signal it caught.
+        fail("crashed: " + (sanitizer.find("SEGV on unknown address") != std::string::npos ? std::string("SIGSEGV") : r.crash) +
+             during + (sanitizer.empty() ? "" : " (" + sanitizer + ")"));
         return;
     case ChildResult::End::Exited:
         break;

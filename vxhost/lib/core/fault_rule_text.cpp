@@ -1,4 +1,4 @@
-#include "core/fault_spec.h"
+#include "core/fault_rule_text.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -38,7 +38,7 @@ bool ParseFaultCode(const std::string &text, VxErr *code) {
     return text.size() == 4 && ParseCode("'" + text + "'", code);
 }
 
-bool ParseFaultSpec(const std::string &text, FaultRule *rule, std::string *error) {
+bool ParseFaultRule(const std::string &text, FaultRule *rule, std::string *error) {
     auto fail = [&](const std::string &problem) {
         *error = "\"" + text + "\": " + problem;
         return false;

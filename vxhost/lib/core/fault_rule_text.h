@@ -21,7 +21,7 @@ constexpr const char *kFaultCodeForms = "write 0, -108, 0x10, '!MEM' or !MEM";
 // "VX Art Suite.NewArt:nth=3:code=!MEM". Without a mode the fault fires always; without a
 // code it answers kHostErrInjected. "*" as suite or operation matches any. False with error
 // naming the part that is wrong and what would be right.
-bool ParseFaultSpec(const std::string &text, FaultRule *rule, std::string *error);
+bool ParseFaultRule(const std::string &text, FaultRule *rule, std::string *error);
 
 // "VX Art Suite.NewArt fails with '!MEM' at call 3".
 std::string DescribeFault(const FaultRule &rule);

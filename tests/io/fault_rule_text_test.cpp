@@ -1,13 +1,13 @@
 // --fault texts: what each one makes fail, and the message for each mistake.
 #include <gtest/gtest.h>
 
-#include "core/fault_spec.h"
+#include "core/fault_rule_text.h"
 #include "core/host_codes.h"
 
 namespace vx {
 namespace {
 
-struct GoodSpec {
+struct GoodRule {
     const char *text;
     const char *suite, *operation;
     FaultRule::Mode mode;
@@ -15,8 +15,8 @@ struct GoodSpec {
     VxErr code;
 };
 
-TEST(FaultSpec, ReadsSuiteOperationModeAndCode) {
-    const GoodSpec cases[] = {
+TEST(FaultRuleText, ReadsSuiteOperationModeAndCode) {
+    const GoodRule cases[] = {
         {"VX Art Suite.NewArt", "VX Art Suite", "NewArt", FaultRule::Mode::Always, 1, kHostErrInjected},
         {"VX Dictionary Suite.ReadInteger:nth=2:code=!MEM", "VX Dictionary Suite", "ReadInteger", FaultRule::Mode::Nth, 2,
          VX_FOURCC('!', 'M', 'E', 'M')},
@@ -28,10 +28,10 @@ TEST(FaultSpec, ReadsSuiteOperationModeAndCode) {
         {"Kiva Item Suite.GetFloat:nth=4294967295", "Kiva Item Suite", "GetFloat", FaultRule::Mode::Nth, 4294967295u,
          kHostErrInjected},
     };
-    for (const GoodSpec &c : cases) {
+    for (const GoodRule &c : cases) {
         FaultRule rule;
         std::string error;
-        ASSERT_TRUE(ParseFaultSpec(c.text, &rule, &error)) << c.text << ": " << error;
+        ASSERT_TRUE(ParseFaultRule(c.text, &rule, &error)) << c.text << ": " << error;
         EXPECT_EQ(rule.suite, c.suite) << c.text;
         EXPECT_EQ(rule.operation, c.operation) << c.text;
         EXPECT_EQ(rule.mode, c.mode) << c.text;
@@ -40,7 +40,7 @@ TEST(FaultSpec, ReadsSuiteOperationModeAndCode) {
     }
 }
 
-TEST(FaultSpec, NamesWhatIsWrong) {
+TEST(FaultRuleText, NamesWhatIsWrong) {
     const std::pair<const char *, const char *> cases[] = {
         {"NewArt", "name the call as SUITE.OPERATION"},
         {".NewArt", "name the call as SUITE.OPERATION"},
@@ -59,18 +59,18 @@ TEST(FaultSpec, NamesWhatIsWrong) {
     for (const auto &[text, expect] : cases) {
         FaultRule rule;
         std::string error;
-        EXPECT_FALSE(ParseFaultSpec(text, &rule, &error)) << text;
+        EXPECT_FALSE(ParseFaultRule(text, &rule, &error)) << text;
         EXPECT_EQ(error.rfind("\"" + std::string(text) + "\": ", 0), 0u) << error;
         EXPECT_NE(error.find(expect), std::string::npos) << text << ": " << error;
     }
 }
 
-TEST(FaultSpec, SaysWhyARuleNeverFired) {
+TEST(FaultRuleText, SaysWhyARuleNeverFired) {
     FaultInjector faults;
     std::string error;
     for (const char *text : {"VX Art Suite.NewArt:nth=3", "VX Art Suite.DisposeArt", "VX Path Suite.*:from=2"}) {
         FaultRule rule;
-        ASSERT_TRUE(ParseFaultSpec(text, &rule, &error)) << error;
+        ASSERT_TRUE(ParseFaultRule(text, &rule, &error)) << error;
         faults.AddRule(rule);
     }
     faults.OnCall("VX Art Suite", "NewArt");

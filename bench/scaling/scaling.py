@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Whole-process scaling benchmark of vxhost convert.
+
+For each size it generates a drawing (make_drawing.py), then runs side by side,
+each REPEAT times (the median counts):
+  vxhost convert (SVG only), vxhost convert --json, the pugixml parse+write floor,
+  and where installed inkscape --query-all and rsvg-convert to PNG;
+and prints wall time, peak memory (/usr/bin/time -v) and the ratios the goals
+are set in. With the Go Live benchmark built, it also prints one Go Live
+through main against the stub-host floor.
+
+Usage: scaling.py --build BUILD_DIR [--repeat N] [--work DIR] SIZE [SIZE ...]
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TIME = "/usr/bin/time"
+
+
+def measure(command, repeat):
+    """(median seconds, median peak KiB) of command, or None when it failed."""
+    times, peaks = [], []
+    for _ in range(repeat):
+        start = time.perf_counter()
+        run = subprocess.run([TIME, "-v"] + command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        took = time.perf_counter() - start
+        if run.returncode != 0:
+            sys.stderr.write("scaling: %s failed:\n%s" % (" ".join(command), run.stderr[-2000:]))
+            return None
+        fields = {}
+        for line in run.stderr.splitlines():
+            key, _, value = line.strip().rpartition(": ")
+            fields[key] = value
+        times.append(took)
+        peaks.append(int(fields["Maximum resident set size (kbytes)"]))
+    return statistics.median(times), statistics.median(peaks)
+
+
+def verdict(value, goal, below=True):
+    if value is None:
+        return "not measured"
+    return "met" if (value <= goal if below else value >= goal) else "NOT met"
+
+
+def go_live(build):
+    bench = os.path.join(build, "bench", "go_live_floor_bench")
+    if not os.path.exists(bench):
+        return
+    run = subprocess.run([bench, "--benchmark_format=json", "--benchmark_repetitions=3",
+                          "--benchmark_report_aggregates_only=true", "--benchmark_filter=ThroughMain|StubHost"],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    if run.returncode != 0:
+        return
+    medians = {b["run_name"]: b["real_time"] for b in json.loads(run.stdout)["benchmarks"]
+               if b.get("aggregate_name") == "median"}
+    print("\nOne Go Live through main (Google Benchmark, median of 3, ns):")
+    print("  %-8s %10s %12s %7s" % ("kind", "main", "stub host", "ratio"))
+    worst_time, worst_ratio = 0.0, 0.0
+    for kind in range(3):
+        main = medians.get("BM_GoLiveThroughMain/kind:%d" % kind)
+        stub = medians.get("BM_GoLiveStubHostFloor/kind:%d" % kind)
+        if main is None or stub is None:
+            continue
+        worst_time, worst_ratio = max(worst_time, main), max(worst_ratio, main / stub)
+        print("  %-8d %10.0f %12.0f %7.1f" % (kind, main, stub, main / stub))
+    print("  goal: Go Live <= 2000 ns: %s (%.0f ns)" % (verdict(worst_time, 2000), worst_time))
+    print("  goal: <= 8x the stub host: %s (%.1fx)" % (verdict(worst_ratio, 8), worst_ratio))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, help="build folder with vxhost, formix.vxp and bench/")
+    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--work", default=None, help="folder for drawings and outputs (default BUILD/scaling)")
+    parser.add_argument("sizes", type=int, nargs="+")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    work = os.path.abspath(args.work or os.path.join(build, "scaling"))
+    os.makedirs(work, exist_ok=True)
+    vxhost = os.path.join(build, "vxhost", "vxhost")
+    module = os.path.join(build, "formix.vxp")
+    floor = os.path.join(build, "bench", "pugixml_floor")
+    for tool in (vxhost, module, floor):
+        if not os.path.exists(tool):
+            sys.exit("scaling: %s is not built (./dev.sh build bench)" % tool)
+    inkscape, rsvg = shutil.which("inkscape"), shutil.which("rsvg-convert")
+    if not inkscape:
+        print("inkscape is not installed: its column stays empty (apt-get install inkscape)")
+    if not rsvg:
+        print("rsvg-convert is not installed: its column stays empty (apt-get install librsvg2-bin)")
+
+    rows = []
+    for size in args.sizes:
+        drawing = os.path.join(work, "drawing-%d.svg" % size)
+        if not os.path.exists(drawing):
+            subprocess.run([sys.executable, os.path.join(HERE, "make_drawing.py"), str(size), drawing], check=True)
+        out = os.path.join(work, "out-%d" % size)
+        row = {"objects": size}
+        row["convert"] = measure([vxhost, "convert", module, drawing, "-o", out + ".svg"], args.repeat)
+        row["json"] = measure([vxhost, "convert", module, drawing, "-o", out + ".svg", "--json", out + ".json"],
+                              args.repeat)
+        row["floor"] = measure([floor, drawing, out + "-floor.svg"], args.repeat)
+        row["inkscape"] = measure([inkscape, "--query-all", drawing], 1) if inkscape else None
+        row["rsvg"] = measure([rsvg, "-o", out + ".png", drawing], 1) if rsvg else None
+        rows.append(row)
+
+    def seconds(m):
+        return "%8.3f" % m[0] if m else "%8s" % "-"
+
+    def ratio(a, b):
+        return a[0] / b[0] if a and b and b[0] > 0 else None
+
+    print("\n%9s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s" %
+          ("objects", "convert", "MiB", "KiB/obj", "--json", "json/svg", "floor", "conv/flr", "inkscape", "ink/conv",
+           "rsvg"))
+    for row in rows:
+        c = row["convert"]
+        print("%9d %s %8.0f %8.2f %s %8s %s %8s %s %8s %s" % (
+            row["objects"], seconds(c), c[1] / 1024 if c else 0, c[1] / row["objects"] if c else 0,
+            seconds(row["json"]), "%.2f" % ratio(row["json"], c) if ratio(row["json"], c) else "-",
+            seconds(row["floor"]), "%.1f" % ratio(c, row["floor"]) if ratio(c, row["floor"]) else "-",
+            seconds(row["inkscape"]), "%.1f" % ratio(row["inkscape"], c) if ratio(row["inkscape"], c) else "-",
+            seconds(row["rsvg"])))
+
+    print("\nGoals (medians of %d runs; time, memory and the other tools are compared at 100 000 objects):"
+          % args.repeat)
+    for row in rows:
+        if row["objects"] != 100000:
+            continue
+        c = row["convert"]
+        if not c:
+            print("  %d objects: convert failed" % row["objects"])
+            continue
+        n = row["objects"]
+        print("  %d objects: convert <= 10x the pugixml floor: %s (%.1fx)" %
+              (n, verdict(ratio(c, row["floor"]), 10), ratio(c, row["floor"]) or 0))
+        print("  %d objects: peak memory <= 1.5 KiB per object: %s (%.2f KiB)" % (n, verdict(c[1] / n, 1.5), c[1] / n))
+        print("  %d objects: --json <= 1.5x the SVG-only time: %s (%.2fx)" %
+              (n, verdict(ratio(row["json"], c), 1.5), ratio(row["json"], c) or 0))
+        if row["inkscape"]:
+            print("  %d objects: >= 6x faster than inkscape --query-all: %s (%.1fx)" %
+                  (n, verdict(ratio(row["inkscape"], c), 6, below=False), ratio(row["inkscape"], c)))
+    done = [row for row in rows if row["convert"]]
+    if len(done) >= 2:
+        small, large = min(done, key=lambda r: r["objects"]), max(done, key=lambda r: r["objects"])
+        per_time = (large["convert"][0] / large["objects"]) / (small["convert"][0] / small["objects"])
+        per_memory = (large["convert"][1] / large["objects"]) / (small["convert"][1] / small["objects"])
+        print("  per-object time, %d vs %d objects, ratio <= 1.2: %s (%.2f)" %
+              (large["objects"], small["objects"], verdict(per_time, 1.2), per_time))
+        print("  per-object memory, %d vs %d objects, ratio <= 1.2: %s (%.2f)" %
+              (large["objects"], small["objects"], verdict(per_memory, 1.2), per_memory))
+    go_live(build)
+
+
+if __name__ == "__main__":
+    main()
