@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/convert_job.h"
+#include "host/vx_abi.h"
 
 namespace vx::test {
 namespace {
@@ -90,6 +91,12 @@ TEST_F(ConvertViaDialog, ACancelledDialogLeavesTheObjectUnconvertedAndSaysSo) {
     EXPECT_EQ(Run(o), 2);
     EXPECT_NE(err_.str().find("sun: Edit Parameters answered 'STOP' (the dialog was cancelled)"), std::string::npos)
         << err_.str();
+    // The report says so too: the object's code is what Edit Parameters answered.
+    std::ifstream in(o.json);
+    const nlohmann::json report = nlohmann::json::parse(in);
+    ASSERT_EQ(report["objects"].size(), 1u) << report.dump();
+    EXPECT_EQ(report["objects"][0]["id"], "sun");
+    EXPECT_EQ(report["objects"][0]["code"].get<VxErr>(), kVxErrUserCancelled) << report.dump();
 }
 
 TEST_F(ConvertViaDialog, AScriptTheDialogCannotFollowIsAnErrorAndNothingIsWritten) {

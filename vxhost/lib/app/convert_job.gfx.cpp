@@ -1,6 +1,7 @@
 #include "app/convert_job.h"
 
 #include "app/command_host.h"
+#include "app/shape_words.h"
 
 #include <unistd.h>
 
@@ -323,8 +324,9 @@ private:
 
     // The menu item a user would pick for --shape, as the module registered it.
     VxMenuItemRef MenuItemForShape(VxLiveEffectRef effect) {
-        static const char *const kItemNames[] = {"Rectangle", "Rounded Rectangle", "Ellipse"};
-        const std::string wanted = kItemNames[o_.shape.value_or(0) % 3];
+        const ShapeWord *shape = FindShape(o_.shape.value_or(0));
+        if (!shape) return 0;
+        const std::string wanted = shape->menuItemName;
         PluginRecords &records = host_.Get<PluginRecords>();
         for (VxRef ref : records.menuItemOrder) {
             const MenuItemRecord *item = records.menuItems.Get(ref);
@@ -361,7 +363,7 @@ private:
                 Say() << instance->name << ": Edit Parameters answered " << CodeText(code)
                      << (code == kVxErrUserCancelled ? " (the dialog was cancelled)" : "")
                      << "; its parameters are unchanged\n";
-                notEdited_.insert(ids[i]);
+                notEdited_[ids[i]] = code;
             }
         }
         return true;
@@ -390,7 +392,7 @@ private:
         EndPhase();
         if (!o_.json.empty()) {
             BeginPhase(manyObjects, "making " + o_.json);
-            WriteReport(doc, store, instances, &report);
+            WriteReport(doc, store, instances, &report, notEdited_);
             EndPhase();
         }
         RenderResult picture;
@@ -466,7 +468,7 @@ private:
     Host &host_;
     ModuleSession &session_;
     dialog::UserScript script_;
-    std::set<uint32_t> notEdited_;  // objects whose dialog did not end with OK
+    std::map<uint32_t, VxErr> notEdited_;  // objects whose dialog did not end with OK, and what Edit Parameters answered
     OutputSet outputs_;
     bool phaseShown_ = false;
     std::string phase_;

@@ -18,6 +18,12 @@ const ShapeWord *FindShapeWord(std::string_view word) {
     return nullptr;
 }
 
+const ShapeWord *FindShape(int shape) {
+    for (const ShapeWord &row : ShapeWords())
+        if (row.listed && row.shape == shape) return &row;
+    return nullptr;
+}
+
 std::vector<std::string> ShapeWordList(bool olderSpellings) {
     std::vector<std::string> words;
     for (const ShapeWord &row : ShapeWords())

@@ -20,6 +20,8 @@ struct ShapeWord {
 const std::vector<ShapeWord> &ShapeWords();
 // The row of word, or null.
 const ShapeWord *FindShapeWord(std::string_view word);
+// The listed row of a "Shape" value, or null.
+const ShapeWord *FindShape(int shape);
 // The listed words, with the older spellings too when asked (the dialog command has always taken them).
 std::vector<std::string> ShapeWordList(bool olderSpellings);
 // The listed words as help writes them: "rectangle, rounded or ellipse".

@@ -657,7 +657,6 @@ void DialogManager::Capture(VxRef ref, const std::string &name) {
     Draw(ref);
     std::optional<DialogSnapshot> snapshot = Snapshot(ref, name);
     if (!snapshot) return;
-    if (observer_) observer_(*snapshot);
     if (currentRun_) currentRun_->snapshots.push_back(std::move(*snapshot));
 }
 

@@ -76,8 +76,6 @@ public:
     void SetLayout(int32_t id, std::string text) { layoutOverrides_[id] = std::move(text); }
     // The last modal run, or null before the first.
     const ModalRun *LastRun() const { return lastRun_ ? &*lastRun_ : nullptr; }
-    // Called with each snapshot as it is taken (the CLI renders them).
-    void SetSnapshotObserver(std::function<void(const DialogSnapshot &)> observer) { observer_ = std::move(observer); }
 
     // --- Operations behind the suites (references already checked) ---
     // *initRefused tells an init callback's own error (the module's answer) from the host's refusal.
@@ -129,7 +127,6 @@ private:
     LiveUser *liveUser_ = nullptr;
     std::optional<ModalRun> lastRun_;
     ModalRun *currentRun_ = nullptr;  // while a modal loop runs (runs nest when a callback opens another)
-    std::function<void(const DialogSnapshot &)> observer_;
 };
 
 // The text a field or popup shows for an item (empty when it shows none).

@@ -122,8 +122,9 @@ using ReportWriter = rapidjson::PrettyWriter<StringOutput>;
 // layout is ReportText's but for points, which stand on one line.
 class StreamedReport {
 public:
-    StreamedReport(const Document &doc, const DictionaryStore &store, std::string *text)
-        : doc_(doc), store_(store), out_(*text), writer_(out_) {
+    StreamedReport(const Document &doc, const DictionaryStore &store, std::string *text,
+                   const std::map<uint32_t, VxErr> &codes)
+        : doc_(doc), store_(store), codes_(codes), out_(*text), writer_(out_) {
         writer_.SetIndent(' ', 2);
     }
 
@@ -251,7 +252,8 @@ private:
         doc_.Bounds(instance.source, &input);
         writer_.StartObject();
         Key("code");
-        writer_.Int(instance.lastCode);
+        const auto code = codes_.find(instance.id);
+        writer_.Int(code != codes_.end() ? code->second : instance.lastCode);
         Key("id");
         Text(instance.name);
         Key("input");
@@ -277,6 +279,7 @@ private:
 
     const Document &doc_;
     const DictionaryStore &store_;
+    const std::map<uint32_t, VxErr> &codes_;
     StringOutput out_;
     ReportWriter writer_;
 };
@@ -284,8 +287,8 @@ private:
 }  // namespace
 
 void WriteReport(const Document &doc, const DictionaryStore &store, const LiveEffectInstances &instances,
-                 std::string *text) {
-    StreamedReport(doc, store, text).Write(instances);
+                 std::string *text, const std::map<uint32_t, VxErr> &codes) {
+    StreamedReport(doc, store, text, codes).Write(instances);
 }
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 
 #include "document/dictionary_store.h"
@@ -34,7 +35,9 @@ std::string ReportText(const nlohmann::json &report);
 // The whole report written straight into *text (appended), object by object, without a
 // tree in between: what BuildReport and ReportText make, in the same layout but with each
 // point on one line ("p": [1.5, -2.0]), and each float as the shortest text that reads back to it.
+// An instance in codes is reported with that code instead of its last Go Live's (an edit
+// that did not end with OK reports what Edit Parameters answered).
 void WriteReport(const Document &doc, const DictionaryStore &store, const LiveEffectInstances &instances,
-                 std::string *text);
+                 std::string *text, const std::map<uint32_t, VxErr> &codes = {});
 
 }  // namespace vx

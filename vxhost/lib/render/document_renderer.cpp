@@ -203,15 +203,4 @@ bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::
     return WriteFileAtomically(path, png, error, what);
 }
 
-bool RenderDrawingToPng(const Document &document, const SvgCanvas &canvas, const std::string &path,
-                        int *opaqueSkipped, std::string *error) {
-    RenderResult rendered = RenderDrawing(document, canvas);
-    if (!rendered.surface) {
-        *error = path + ": " + rendered.error;
-        return false;
-    }
-    if (opaqueSkipped) *opaqueSkipped = rendered.opaqueSkipped;
-    return WritePngAtomically(rendered.surface.get(), path, error);
-}
-
 }  // namespace vx

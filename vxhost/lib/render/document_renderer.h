@@ -35,8 +35,4 @@ bool EncodePng(cairo_surface_t *surface, std::string *png, std::string *reason);
 bool WritePngAtomically(cairo_surface_t *surface, const std::string &path, std::string *error,
                         const char *what = "PNG");
 
-// Renders and writes a PNG through a temporary file and a rename.
-bool RenderDrawingToPng(const Document &document, const SvgCanvas &canvas, const std::string &path,
-                        int *opaqueSkipped, std::string *error);
-
 }  // namespace vx

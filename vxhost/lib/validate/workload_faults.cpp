@@ -48,13 +48,14 @@ void JudgeRun(const WorkloadRun &clean, const WorkloadRun &run, const FaultCase 
     std::map<std::string, std::string> alertSeen;  // text -> request that showed it
     for (size_t i = 0; i < run.requests.size() && i < clean.requests.size(); ++i) {
         const RequestRecord &r = run.requests[i];
-        bool faulted = false;
-        for (size_t e = r.firstEntry; e < r.endEntry; ++e) faulted = faulted || h.host().journal().Entries()[e].injected;
-        const bool afterFault = faulted || h.InjectedSince(0) && h.Mark() > 0 && [&] {
-            for (size_t e = 0; e < r.firstEntry; ++e)
-                if (h.host().journal().Entries()[e].injected) return true;
-            return false;
-        }();
+        // Whether a call of this request, or of one before it, was failed on purpose.
+        bool faulted = false, afterFault = false;
+        const auto &entries = h.host().journal().Entries();
+        for (size_t e = 0; e < r.endEntry && e < entries.size(); ++e) {
+            if (!entries[e].injected) continue;
+            afterFault = true;
+            faulted = faulted || e >= r.firstEntry;
+        }
         for (const std::string &p : r.problems) {
             // Handing back the null that a refused call left is answered with a code by any
             // host; it is the refusal's echo, not misuse of its own.
