@@ -10,7 +10,11 @@ Usage: ./dev.sh [--jobs N] COMMAND [ARGS]
 
 Commands (each installs the Debian packages it needs first):
   demo             build the native preset, convert a bundled drawing, say where the output is
-  test             build every preset (native, ASan/UBSan, Windows i686) and run every test
+  test             build every preset (native, ASan/UBSan, Windows i686, clang) and run every test;
+                   then every fuzz target for 30 s, failing on any finding
+  fuzz [TARGET] [SECONDS]
+                   build the clang preset and run one fuzz target (default: all, side by side)
+                   for SECONDS each (default 60); findings go to build/fuzz/findings/TARGET/
   build [PRESET]   build one preset (native, asan, windows, bench); default native
   package          build the Debian package and the Windows zip into build/package/
   bench [SIZE...]  build the bench preset and run the whole-process scaling benchmark of vxhost
@@ -42,6 +46,7 @@ NATIVE_PACKAGES=(build-essential cmake ninja-build pkg-config
 # The studio's browser tests: node (and npm, see browser_tools) for playwright-core, Debian's chromium as the browser.
 BROWSER_PACKAGES=(nodejs chromium)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
+CLANG_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 # Bold headings on a terminal only, so logs stay plain text.
 if [[ -t 1 ]]; then
@@ -166,8 +171,91 @@ cmd_package() {
   echo "Install the Debian package with: dpkg -i build/package/$(basename "$(ls "$ROOT"/build/package/*.deb)") (then: vxhost info formix.vxp)"
 }
 
+# The libFuzzer targets of fuzz/ (built by the clang preset as fuzz_NAME), with
+# what each is seeded from and the options it runs with. Seeds are read where
+# they are; what a run adds is kept in build/fuzz/corpus/NAME for the next run.
+FUZZ_TARGETS=(svg_round_trip layout_script user_script preferences scenario go_live)
+fuzz_seeds() {
+  local corpus=$ROOT/../shared/corpus
+  case $1 in
+    svg_round_trip|go_live) echo "$ROOT/examples"; [[ -d $corpus ]] && echo "$corpus" ;;
+    layout_script) echo "$ROOT/resources" ;;
+    user_script) echo "$ROOT/examples/dialog" ;;
+    preferences) echo "$ROOT/examples" ;;
+    scenario) echo "$ROOT/examples/scenarios" ;;
+  esac
+  return 0
+}
+fuzz_options() {
+  case $1 in
+    svg_round_trip|go_live) echo "-max_len=32768" ;;
+    layout_script) echo "-max_len=8192" ;;
+    *) echo "-max_len=8192 -dict=$ROOT/fuzz/dictionaries/json.dict" ;;
+  esac
+}
+
+# Runs one target for $2 seconds; prints its runs and exec/s; fails on a finding.
+run_fuzzer() {
+  local name=$1 seconds=$2 out=$ROOT/build/fuzz
+  local corpus=$out/corpus/$name findings=$out/findings/$name log=$out/logs/$name.log
+  mkdir -p "$corpus" "$findings" "$out/logs"
+  local -a seeds options
+  mapfile -t seeds < <(fuzz_seeds "$name")
+  read -r -a options <<<"$(fuzz_options "$name")"
+  local status=0
+  (cd "$findings" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+     LSAN_OPTIONS=suppressions=$ROOT/cmake/lsan.supp:print_suppressions=0 \
+     "$ROOT/build/clang/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+       -artifact_prefix="$findings/" "${options[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1) || status=$?
+  local runs time
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
+  if ((status != 0)); then
+    printf '%-15s FINDING (exit %d): %s; log %s\n' "$name" "$status" \
+      "$(ls -t "$findings" | head -1)" "$log"
+    grep -m3 -E '^(==[0-9]+==ERROR|fuzz: broken promise|SUMMARY)' "$log" | sed 's/^/    /'
+    return 1
+  fi
+  printf '%-15s %9s runs in %3s s: %6s exec/s, corpus %s inputs\n' "$name" "${runs:-?}" "${time:-?}" \
+    "$(( ${runs:-0} / (${time:-1} > 0 ? ${time:-1} : 1) ))" "$(ls "$corpus" | wc -l)"
+}
+
+# Runs the targets side by side, at most JOBS at a time; fails when any found something.
+run_fuzzers() {
+  local seconds=$1 failed=0 name
+  shift
+  local -a running=()
+  for name in "$@"; do
+    run_fuzzer "$name" "$seconds" &
+    running+=($!)
+    if ((${#running[@]} >= JOBS)); then
+      wait "${running[0]}" || failed=1
+      running=("${running[@]:1}")
+    fi
+  done
+  for name in "${running[@]}"; do wait "$name" || failed=1; done
+  return $failed
+}
+
+cmd_fuzz() {
+  local target=${1:-all} seconds=${2:-60}
+  if [[ $target =~ ^[0-9]+$ ]]; then seconds=$target target=all; fi
+  [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "dev.sh fuzz: SECONDS is a positive whole number" >&2; exit 2; }
+  local -a targets=("${FUZZ_TARGETS[@]}")
+  if [[ $target != all ]]; then
+    [[ " ${FUZZ_TARGETS[*]} " == *" $target "* ]] ||
+      { echo "dev.sh fuzz: no target '$target' (${FUZZ_TARGETS[*]})" >&2; exit 2; }
+    targets=("$target")
+  fi
+  install_packages "${NATIVE_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
+  build clang
+  log "fuzzing ${targets[*]} for $seconds s each, $JOBS at a time"
+  run_fuzzers "$seconds" "${targets[@]}"
+}
+
 cmd_test() {
-  install_packages "${NATIVE_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+  install_packages "${NATIVE_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
   # Some node packages bring npm along; Debian's comes as a package of its own.
   command -v npm >/dev/null || install_packages npm
   log "npm packages of the browser tests"
@@ -182,6 +270,11 @@ cmd_test() {
   package_preset native
   package_preset windows
   check_packages
+  # clang-14 with ASan and UBSan: the native tests once more, the kept fuzz findings, then each fuzz target briefly.
+  build clang
+  ctest --preset clang -j "$JOBS"
+  log "fuzzing every target for 30 s, $JOBS at a time"
+  run_fuzzers 30 "${FUZZ_TARGETS[@]}"
 }
 
 # Side by side with the pugixml floor, inkscape --query-all and rsvg-convert (bench/README.md).
@@ -197,6 +290,7 @@ case "${1:-}" in
   demo) cmd_demo ;;
   bench) shift; cmd_bench "$@" ;;
   test) cmd_test ;;
+  fuzz) shift; cmd_fuzz "$@" ;;
   package) cmd_package ;;
   build) install_packages "${NATIVE_PACKAGES[@]}"; build "${2:-native}" ;;
   help|--help|-h) usage | sed "s/JOBS/$(nproc)/" ;;

@@ -39,21 +39,6 @@ VxErr EmptyTheInput(VxArtRef *art, int16_t type) {
     return 0;
 }
 
-// The outline of a group input goes into a new group of its own, so the
-// result has the input's kind.
-VxErr WrapInGroup(VxArtRef *art) {
-    VxArtRef group = 0;
-    VxErr error = gArtSuite->NewArt(kVxArtTypeGroup, kVxPlaceBelow, *art, &group);
-    if (error != 0) return error;
-    error = gArtSuite->ReorderArt(*art, kVxPlaceInsideOnTop, group);
-    if (error != 0) {
-        gArtSuite->DisposeArt(group);
-        return error;
-    }
-    *art = group;
-    return 0;
-}
-
 }  // namespace
 
 VxErr FormixPlugin::GoLive(void *message) {
@@ -96,9 +81,8 @@ VxErr FormixPlugin::GoLive(void *message) {
     const float width = Blend(params.absWidth, relativeWidth, params.absolute);
     const float height = Blend(params.absHeight, relativeHeight, params.absolute);
 
-    error = kind->build(&goLive->art, width, height, centerX, centerY, params.cornerRadius);
-    if (error != 0) return error;
-
-    if (type == kVxArtTypeGroup) return WrapInGroup(&goLive->art);
-    return 0;
+    // The outline of a group input goes into a new group of its own, so the result has the
+    // input's kind; the group is made before the input goes, so a failure leaves the input.
+    const OutlineHolder holder = type == kVxArtTypeGroup ? OutlineHolder::NewGroup : OutlineHolder::None;
+    return kind->build(&goLive->art, width, height, centerX, centerY, params.cornerRadius, holder);
 }

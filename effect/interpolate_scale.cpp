@@ -1,5 +1,7 @@
+#include <cmath>
 #include <new>
 
+#include "effect/effect_codes.h"
 #include "effect/formix_plugin.h"
 #include "effect/shape_params.h"
 #include "framework/module_memory.h"
@@ -19,6 +21,9 @@ ShapeParams *MakeRecord(void *block, VxDictionaryRef own, VxDictionaryRef other,
 
 VxErr FormixPlugin::InterpolateParameters(void *message) {
     auto *interpolate = static_cast<VxInterpolateParametersMessage *>(message);
+    // A fraction that is not a finite number blends every field into NaN: refuse it and leave
+    // the output as it is rather than store values no outline can be built from.
+    if (!std::isfinite(interpolate->fraction)) return kErrBadParameter;
     void *firstBlock = AllocateModuleMemory(sizeof(ShapeParams));
     void *secondBlock = AllocateModuleMemory(sizeof(ShapeParams));
     // Without both records there is nothing sound to blend; the output is left untouched.
@@ -44,6 +49,12 @@ VxErr FormixPlugin::InterpolateParameters(void *message) {
 
 VxErr FormixPlugin::ScaleParameters(void *message) {
     auto *scale = static_cast<VxScaleParametersMessage *>(message);
+    // NaN would be stored as is, and an infinite factor turns a zero size into NaN: refuse a
+    // factor that is not a finite number and leave the instance unscaled.
+    if (!std::isfinite(scale->scaleFactor)) {
+        scale->changed = 0;
+        return kErrBadParameter;
+    }
     ShapeParams original;
     const DictionaryReading reading = original.ReadFromDictionary(scale->parameters);
     ShapeParams params = original;

@@ -51,22 +51,39 @@ bool FitsAFloat(const Outline &outline) {
     return true;
 }
 
-// Makes the path, paints it, gives it the anchors and only then removes the
-// input, so that every failure leaves the document as it was.
-VxErr ReplaceWithPath(VxArtRef *art, const Outline &outline) {
+// The path in a new group of its own, made in the path's place; *holder is the group.
+VxErr PutInNewGroup(VxArtRef path, VxArtRef *holder) {
+    VxArtRef group = 0;
+    VxErr error = gArtSuite->NewArt(kVxArtTypeGroup, kVxPlaceBelow, path, &group);
+    if (error != 0) return error;
+    error = gArtSuite->ReorderArt(path, kVxPlaceInsideOnTop, group);
+    if (error != 0) {
+        gArtSuite->DisposeArt(group);
+        return error;
+    }
+    *holder = group;
+    return 0;
+}
+
+// Makes the path, paints it, gives it the anchors, puts it in its holder and
+// only then removes the input, so that every failure leaves the document as it was.
+VxErr ReplaceWithPath(VxArtRef *art, const Outline &outline, OutlineHolder holder) {
     if (!FitsAFloat(outline)) return kErrBadParameter;
     VxArtRef path = 0;
     VxErr error = gArtSuite->NewArt(kVxArtTypePath, kVxPlaceBelow, *art, &path);
     if (error != 0) return error;
+    VxArtRef result = path;
     error = gArtStyleSuite->SetArtStyle(path, FindPaintedStyle(*art));
     if (error == 0) error = gPathSuite->SetPathSegments(path, 0, outline.count, outline.anchors);
     if (error == 0) error = gPathSuite->SetPathClosed(path, 1);
+    if (error == 0 && holder == OutlineHolder::NewGroup) error = PutInNewGroup(path, &result);
     if (error == 0) error = gArtSuite->DisposeArt(*art);
     if (error != 0) {
-        gArtSuite->DisposeArt(path);
+        // Disposing of the group takes the path with it.
+        gArtSuite->DisposeArt(result);
         return error;
     }
-    *art = path;
+    *art = result;
     return 0;
 }
 
@@ -95,17 +112,19 @@ VxArtStyleRef FindPaintedStyle(VxArtRef art) {
     return 0;
 }
 
-VxErr BuildRectangle(VxArtRef *art, float width, float height, float centerX, float centerY) {
+VxErr BuildRectangle(VxArtRef *art, float width, float height, float centerX, float centerY,
+                     OutlineHolder holder) {
     const Frame f(width, height, centerX, centerY);
     Outline outline;
     outline.Add(Corner({f.left, f.bottom}));
     outline.Add(Corner({f.right, f.bottom}));
     outline.Add(Corner({f.right, f.top}));
     outline.Add(Corner({f.left, f.top}));
-    return ReplaceWithPath(art, outline);
+    return ReplaceWithPath(art, outline, holder);
 }
 
-VxErr BuildEllipse(VxArtRef *art, float width, float height, float centerX, float centerY) {
+VxErr BuildEllipse(VxArtRef *art, float width, float height, float centerX, float centerY,
+                   OutlineHolder holder) {
     const Frame f(width, height, centerX, centerY);
     const double kx = ToFloat(f.rx * kKappa);
     const double ky = ToFloat(f.ry * kKappa);
@@ -115,11 +134,11 @@ VxErr BuildEllipse(VxArtRef *art, float width, float height, float centerX, floa
     outline.Add(Smooth(At(cx, b), At(cx - kx, b), At(cx + kx, b)));
     outline.Add(Smooth(At(r, cy), At(r, cy - ky), At(r, cy + ky)));
     outline.Add(Smooth(At(cx, t), At(cx + kx, t), At(cx - kx, t)));
-    return ReplaceWithPath(art, outline);
+    return ReplaceWithPath(art, outline, holder);
 }
 
 VxErr BuildRoundedRectangle(VxArtRef *art, float width, float height, float centerX, float centerY,
-                            float radius) {
+                            float radius, OutlineHolder holder) {
     const Frame f(width, height, centerX, centerY);
     float clamped = radius;
     if (f.rx < clamped) clamped = f.rx;
@@ -157,5 +176,5 @@ VxErr BuildRoundedRectangle(VxArtRef *art, float width, float height, float cent
         outline.Add(Smooth(At(l + rad, t), At(l + rad, t), At(l + rad - k, t)));
     }
     if (!fullHeight) outline.Add(Smooth(At(l, t - rad), At(l, t - rad + k), At(l, t - rad)));
-    return ReplaceWithPath(art, outline);
+    return ReplaceWithPath(art, outline, holder);
 }

@@ -22,7 +22,7 @@ using formix::ShapeKind;
 
 // Draws the outline of width by height centred on (centerX, centerY) in the place of *art.
 using OutlineBuilder = VxErr (*)(VxArtRef *art, float width, float height, float centerX, float centerY,
-                                 float cornerRadius);
+                                 float cornerRadius, OutlineHolder holder);
 
 struct ShapeKindRow {
     ShapeKind kind;
@@ -39,13 +39,13 @@ struct ShapeKindRow {
 // before Rounded Rectangle (4, 8), unlike ShapeKind.
 inline constexpr ShapeKindRow kShapeKinds[] = {
     {ShapeKind::Rectangle, "Rectangle", 2, 6, false, false,
-     [](VxArtRef *art, float width, float height, float centerX, float centerY, float) {
-         return BuildRectangle(art, width, height, centerX, centerY);
+     [](VxArtRef *art, float width, float height, float centerX, float centerY, float, OutlineHolder holder) {
+         return BuildRectangle(art, width, height, centerX, centerY, holder);
      }},
     {ShapeKind::RoundedRectangle, "Rounded Rectangle", 4, 8, false, true, BuildRoundedRectangle},
     {ShapeKind::Ellipse, "Ellipse", 3, 7, true, false,
-     [](VxArtRef *art, float width, float height, float centerX, float centerY, float) {
-         return BuildEllipse(art, width, height, centerX, centerY);
+     [](VxArtRef *art, float width, float height, float centerX, float centerY, float, OutlineHolder holder) {
+         return BuildEllipse(art, width, height, centerX, centerY, holder);
      }},
 };
 inline constexpr size_t kShapeKindCount = sizeof kShapeKinds / sizeof kShapeKinds[0];

@@ -72,6 +72,10 @@ TEST_F(DialogCommand, FailuresSayWhatWentWrongAndExitNonzero) {
          "action 1: unknown action 'jump'"},
         {"UnknownStep", "--png '" + (folder / "x.png").string() + "' --at nowhere", "the script has no step named 'nowhere'"},
         {"BadTranslations", "--translations '" + File("t.json", "[]") + "'", "expected a JSON object"},
+        {"ScriptNumberBeyondADouble", "--script '" + File("s4.json", R"([{"action": "click", "item": 1e400}])") + "'",
+         "s4.json: not valid JSON"},
+        {"TranslationNumberBeyondADouble", "--translations '" + File("t2.json", R"({"a": 1e400})") + "'",
+         "t2.json: not valid JSON"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -153,5 +153,39 @@ const Malformed kMalformed[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedLayout, ::testing::ValuesIn(kMalformed),
                          [](const auto &info) { return std::string(info.param.name); });
 
+std::string Repeat(const std::string &piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST(LayoutScript, NestingBeyondTwoHundredLevelsIsRefusedInsteadOfOverflowingTheStack) {
+    const int deep = 100000;
+    const struct {
+        const char *what;
+        std::string text;
+        const char *message;
+    } cases[] = {
+        {"parentheses", "a = " + Repeat("(", deep) + "1" + Repeat(")", deep) + ";\ndialog() {}", "expression is nested"},
+        {"a chain of sums", "a = 1" + Repeat(" + 1", deep) + ";\ndialog() {}", "expression is nested"},
+        {"negations", "a = " + Repeat("-", deep) + "1;\ndialog() {}", "expression is nested"},
+        {"calls", "a = " + Repeat("max(", deep) + "1" + Repeat(")", deep) + ";\ndialog() {}", "nested more than 200"},
+        {"views", "dialog() {" + Repeat(" group() {", deep) + Repeat("}", deep) + "}", "views are nested more than 200"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewSpec root;
+        LayoutError error;
+        EXPECT_FALSE(Build(c.text, &root, &error));
+        EXPECT_NE(error.message.find(c.message), std::string::npos) << error.Describe();
+    }
+    ViewSpec root;
+    LayoutError error;
+    EXPECT_TRUE(Build("a = " + Repeat("(", 150) + "1" + Repeat(" + 1", 40) + Repeat(")", 150) + ";\ndialog() {" +
+                          Repeat(" group() {", 150) + Repeat("}", 150) + "}",
+                      &root, &error))
+        << error.Describe();
+}
+
 }  // namespace
 }  // namespace dialog_host_test

@@ -330,23 +330,25 @@ INSTANTIATE_TEST_SUITE_P(
                       GoLiveFailure{"DisposeArtOfGroupInput", kVxArtSuite, "DisposeArt", 1, true}),
     [](const ::testing::TestParamInfo<GoLiveFailure> &info) { return info.param.name; });
 
-// Once the outline has replaced a group, a failure to wrap it is returned
-// and no stray empty group is left beside the outline.
-TEST_F(RealModuleTest, GoLiveFailingToWrapAGroupLeavesNoEmptyGroup) {
+// The wrapping group is made before the input group goes: a failure to make or fill it is
+// returned and the input group is still there with its own child, with no outline left over.
+TEST_F(RealModuleTest, GoLiveFailingToWrapAGroupLeavesTheInputGroup) {
     for (const char *operation : {"NewArt", "ReorderArt"}) {
         const VxArtRef layer = document().AddGroup(0);
         const VxArtRef input = document().AddGroup(layer);
-        document().AddPath(input, Box(0, 0, 100, 50), true);
+        const VxArtRef child = document().AddPath(input, Box(0, 0, 100, 50), true);
+        const size_t liveBefore = document().LiveArtCount();
         host.faults().Clear();
         const VxErr code = VX_FOURCC('w', 'r', 'a', 'p');
         // The builder's NewArt is the first; the wrapping group's the second.
         host.faults().AddRule(FailNth(kVxArtSuite, operation, std::string(operation) == "NewArt" ? 2 : 1, code));
         VxArtRef art = input;
         EXPECT_EQ(GoLive(ShapeDictionary(*this, ShapeKind::Rectangle), NewDictionary(), &art), code) << operation;
-        ASSERT_EQ(ArtOf(layer).children.size(), 1u) << operation;
-        const vx::Art &left = ArtOf(ArtOf(layer).children[0]);
-        EXPECT_EQ(left.type, vx::ArtType::Path) << operation;
-        EXPECT_TRUE(SameAnchors(Box(-18, -18, 118, 68), left.anchors)) << operation;
+        EXPECT_EQ(art, input) << operation;
+        EXPECT_EQ(ArtOf(layer).children, std::vector<VxArtRef>{input}) << operation;
+        EXPECT_EQ(ArtOf(input).children, std::vector<VxArtRef>{child}) << operation;
+        EXPECT_TRUE(SameAnchors(Box(0, 0, 100, 50), ArtOf(child).anchors)) << operation;
+        EXPECT_EQ(document().LiveArtCount(), liveBefore) << operation;
     }
 }
 

@@ -1,6 +1,9 @@
 // Interpolate and Scale Parameters through the built module's entry point,
 // on the host's dictionaries; also the display strings that every write
 // stores, taken from the module's own string table.
+#include <limits>
+
+#include "effect/effect_codes.h"
 #include "effect/shape_params.h"
 #include "effect_fixtures.h"
 #include "host/kiva_basic_suite.h"
@@ -156,6 +159,38 @@ TEST_F(InterpolateParametersTest, AFailedReadWritesNothing) {
     }
 }
 
+// A fraction that is not a finite number would store NaN in every real: it is refused with the
+// bad-parameter code and the output keeps what it held, with no dictionary touched.
+TEST_F(InterpolateParametersTest, ANonFiniteFractionIsRefusedAndWritesNothing) {
+    const VxRef first = StoreRecord(*this, {ShapeKind::RoundedRectangle, 1, 40, 30, 8, 6, 6});
+    const VxRef second = StoreRecord(*this, {ShapeKind::Ellipse, 0, 36, 36, 18, 18, 9});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char *name;
+        VxRef first, second;
+        float fraction;
+    } cases[] = {
+        {"NaN", first, second, nan},         {"+inf", first, second, inf},   {"-inf", first, second, -inf},
+        {"NaN without a first", 0, second, nan}, {"+inf without a second", first, 0, inf},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VxRef output = NewDictionary();
+        Put(output, "AbsWidth", 5.0f);
+        host.journal().Clear();
+        EXPECT_EQ(Interpolate(c.first, c.second, output, c.fraction), kErrBadParameter);
+        EXPECT_EQ(EntryCount(output), 1u);
+        EXPECT_EQ(Real(output, "AbsWidth"), 5.0f);
+        EXPECT_EQ(host.journal().Count(kVxDictionarySuite, "WriteReal"), 0u);
+        EXPECT_EQ(host.journal().Count(kVxDictionarySuite, "WriteString"), 0u);
+    }
+    // A large finite fraction still extrapolates.
+    const VxRef output = NewDictionary();
+    ASSERT_EQ(Interpolate(first, first, output, 1.0e30f), 0);
+    ExpectStored(output, {ShapeKind::RoundedRectangle, 1, 40, 30, 8, 6, 6}, "Rounded Rectangle");
+}
+
 // Without memory for its two records the operation writes nothing and gives every block back.
 TEST_F(InterpolateParametersTest, RefusedRecordMemoryWritesNothing) {
     const VxRef first = StoreRecord(*this, {ShapeKind::Ellipse, 0, 1, 2, 3, 4, 5});
@@ -206,6 +241,25 @@ TEST_F(ScaleParametersTest, ClampsAndScalesTheRadiusOfARoundedRectangle) {
     EXPECT_EQ(Scale(parameters, 1000.0f, &changed), 0);
     EXPECT_EQ(changed, 1);
     ExpectStored(parameters, {ShapeKind::RoundedRectangle, 1, 16384, 16384, -16000, 1000, 4000}, "Rounded Rectangle");
+}
+
+// NaN would be stored as is and an infinite factor makes a zero size NaN: a factor that is not a
+// finite number is refused with the bad-parameter code, nothing is written and nothing is changed.
+TEST_F(ScaleParametersTest, ANonFiniteFactorIsRefusedAndWritesNothing) {
+    const Stored before = {ShapeKind::RoundedRectangle, 0, 36, 0, 18, 0, 6};
+    for (float factor : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(factor);
+        const VxRef parameters = StoreRecord(*this, before);
+        host.journal().Clear();
+        VxBool changed = -1;
+        EXPECT_EQ(Scale(parameters, factor, &changed), kErrBadParameter);
+        EXPECT_EQ(changed, 0);
+        ExpectStoredValues(*this, parameters, before);
+        EXPECT_EQ(EntryCount(parameters), 7u);
+        EXPECT_EQ(host.journal().Count(kVxDictionarySuite, "WriteInteger"), 0u);
+        EXPECT_EQ(host.journal().Count(kVxDictionarySuite, "WriteReal"), 0u);
+    }
 }
 
 // A write that fails half way is reported, and the entries written before it go back as

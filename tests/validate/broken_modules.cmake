@@ -37,6 +37,14 @@ foreach(row ${VALIDATE_BROKEN_MODULES})
     set(map ${CMAKE_CURRENT_LIST_DIR}/broken/second_export.map)
   endif()
   target_link_options(${target} PRIVATE -Wl,--version-script=${map} -Wl,-Bsymbolic -Wl,--no-undefined)
+  formix_sanitize_module_code(${target})
+  set(crash_environment)
+  if(fault MATCHES "^CRASH_" AND FORMIX_SANITIZE)
+    # The crash is the point: a real SIGSEGV, not the sanitizers' report of it (UBSan's of the null
+    # access before it, ASan's abort from its own SEGV handler).
+    target_compile_options(${target} PRIVATE -fno-sanitize=null)
+    set(crash_environment ENVIRONMENT "ASAN_OPTIONS=handle_segv=0:detect_leaks=0")
+  endif()
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".vxp" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/broken_modules)
   add_dependencies(${target} formix_resources)
   # A short time limit only where the hang is the point, so a loaded machine does not look hung.
@@ -49,5 +57,5 @@ foreach(row ${VALIDATE_BROKEN_MODULES})
   # The check is named failing, with the reason among its findings.
   set_tests_properties(validate_broken_${name} PROPERTIES
     PASS_REGULAR_EXPRESSION "FAIL ${check} .*${reason}"
-    FAIL_REGULAR_EXPRESSION "0 failed")
+    FAIL_REGULAR_EXPRESSION "0 failed" ${crash_environment})
 endforeach()

@@ -29,7 +29,10 @@ bool ReadStream(std::FILE *file, uint64_t limit, uint64_t expected, std::string 
     if (expected) bytes->reserve(size_t(expected));
     for (;;) {
         const size_t have = bytes->size();
-        const size_t room = size_t(std::min<uint64_t>(kChunk, limit + 1 - have));
+        size_t room = size_t(std::min<uint64_t>(kChunk, limit + 1 - have));
+        // A file of known size is read in one piece, and one byte more shows whether it grew: a
+        // small file costs no megabyte of zeroed buffer.
+        if (expected && have <= expected) room = size_t(std::min<uint64_t>(room, expected + 1 - have));
         // Grown by doubling, but never past what the limit allows.
         if (have + room > bytes->capacity())
             bytes->reserve(size_t(std::min<uint64_t>(std::max<uint64_t>(2 * bytes->capacity(), have + room), limit + 1)));

@@ -1,7 +1,5 @@
 #include "dialog/dialog_manager.h"
 
-#include <algorithm>
-
 #include "core/host_codes.h"
 #include "dialog/layout_script.h"
 #include "loader/module_resources.h"
@@ -155,60 +153,40 @@ int32_t DialogManager::RunModal(VxPluginRef plugin, const char *name, int32_t la
         return finish(created);
     }
     Draw(ref);
-    size_t number = 0;
-    for (const UserAction &action : script.actions) {
-        ++number;
-        Dialog *dialog = dialogs.Get(ref);
-        if (!dialog || dialog->closing) break;
-        std::string error;
-        if (!Perform(ref, action, &error)) {
-            run.scriptError = script.source + ": action " + std::to_string(number) + " (" +
-                              UserActionName(action.kind) + "): " + error;
-            Log("script stopped: " + run.scriptError);
-            break;
-        }
-    }
-    std::string refused;
-    while (live) {
-        Dialog *open = dialogs.Get(ref);
-        if (!open || open->closing) break;
-        std::optional<UserAction> action = live->NextAction(ref, refused);
-        if (!action) {
-            Log("the person left with the dialog open");
-            break;
-        }
-        refused.clear();
-        if (!Perform(ref, *action, &refused)) Log(std::string(UserActionName(action->kind)) + " refused: " + refused);
-    }
-    Dialog *dialog = dialogs.Get(ref);
-    if (dialog && !dialog->closing) {
-        // Nobody is there to close the dialog: do what Escape does.
-        run.closedByHost = true;
-        Log("the script ended with the dialog open: the host presses Cancel");
-        auto cancel = dialog->byId.find(kKivaCancelItem);
-        DialogItem *item = cancel != dialog->byId.end() ? items.Get(cancel->second) : nullptr;
-        if (item && item->kind == ViewKind::Button && item->enabled && item->visible) {
-            TrackerEvent event;
-            event.dialog = ref;
-            event.item = item->self;
-            event.action = kTrackerActionClick;
-            DeliverTracker(ref, event);
-        }
-        dialog = dialogs.Get(ref);
-        if (dialog && !dialog->closing) {
-            Log("the dialog ignored Cancel: the host closes it");
-            dialog->closing = true;
-            dialog->closedBy = 0;
-        }
-    }
+    PlayScript(ref, script, run);
+    if (live) PlayLiveUser(ref, *live);
+    CloseLeftOpen(ref, run);
     int32_t result = 0;
-    if ((dialog = dialogs.Get(ref))) {
+    if (Dialog *dialog = dialogs.Get(ref)) {
         result = dialog->closedBy;
         Capture(ref, "final");
         std::string ignored;
         DestroyDialog(ref, &ignored);
     }
     return finish(result);
+}
+
+// Nobody is there to close the dialog: do what Escape does.
+void DialogManager::CloseLeftOpen(KivaDialogRef ref, ModalRun &run) {
+    Dialog *dialog = dialogs.Get(ref);
+    if (!dialog || dialog->closing) return;
+    run.closedByHost = true;
+    Log("the script ended with the dialog open: the host presses Cancel");
+    auto cancel = dialog->byId.find(kKivaCancelItem);
+    DialogItem *item = cancel != dialog->byId.end() ? items.Get(cancel->second) : nullptr;
+    if (item && item->kind == ViewKind::Button && item->enabled && item->visible) {
+        TrackerEvent event;
+        event.dialog = ref;
+        event.item = item->self;
+        event.action = kTrackerActionClick;
+        DeliverTracker(ref, event);
+    }
+    dialog = dialogs.Get(ref);
+    if (dialog && !dialog->closing) {
+        Log("the dialog ignored Cancel: the host closes it");
+        dialog->closing = true;
+        dialog->closedBy = 0;
+    }
 }
 
 bool DialogManager::DestroyDialog(KivaDialogRef ref, std::string *problem) {
@@ -482,134 +460,6 @@ bool DialogManager::UserFocus(VxRef dialogRef, DialogItem &item) {
     click.action = kTrackerActionClick;
     DeliverTracker(dialogRef, click);
     return dialogs.Get(dialogRef) != nullptr;
-}
-
-bool DialogManager::Perform(KivaDialogRef dialogRef, const UserAction &action, std::string *error) {
-    Dialog *dialog = dialogs.Get(dialogRef);
-    if (!dialog) {
-        *error = "the dialog is gone";
-        return false;
-    }
-    if (action.kind == UserAction::Kind::Snapshot) {
-        Capture(dialogRef, action.name);
-        return true;
-    }
-    int32_t id = action.kind == UserAction::Kind::Ok       ? kKivaOKItem
-                 : action.kind == UserAction::Kind::Cancel ? kKivaCancelItem
-                                                           : action.item;
-    auto found = dialog->byId.find(id);
-    DialogItem *item = found != dialog->byId.end() ? items.Get(found->second) : nullptr;
-    if (!item) {
-        *error = "the dialog has no item " + std::to_string(id);
-        return false;
-    }
-    std::string what = std::string(ViewKindName(item->kind)) + " " + std::to_string(id);
-    if (!item->visible) {
-        *error = what + " is hidden; a user cannot reach it";
-        return false;
-    }
-    if (!item->enabled) {
-        *error = what + " is disabled; a user cannot use it";
-        return false;
-    }
-    auto needKind = [&](std::initializer_list<ViewKind> kinds, const char *verb) {
-        if (std::find(kinds.begin(), kinds.end(), item->kind) != kinds.end()) return true;
-        *error = "cannot " + std::string(verb) + " " + what;
-        return false;
-    };
-    VxRef itemRef = item->self;
-    TrackerEvent event;
-    event.dialog = dialogRef;
-    event.item = itemRef;
-    switch (action.kind) {
-    case UserAction::Kind::Ok:
-    case UserAction::Kind::Cancel:
-        if (!needKind({ViewKind::Button}, "press")) return false;
-        [[fallthrough]];
-    case UserAction::Kind::Click:
-        if (!needKind({ViewKind::Button, ViewKind::CheckBox, ViewKind::RadioButton, ViewKind::EditText}, "click"))
-            return false;
-        if (item->kind == ViewKind::EditText) {
-            UserFocus(dialogRef, *item);
-        } else {
-            CommitPendingEdit(*dialog);
-            event.action = kTrackerActionClick;
-            DeliverTracker(dialogRef, event);
-        }
-        break;
-    case UserAction::Kind::Toggle:
-        if (!needKind({ViewKind::CheckBox}, "toggle")) return false;
-        CommitPendingEdit(*dialog);
-        event.action = kTrackerActionClick;
-        DeliverTracker(dialogRef, event);
-        break;
-    case UserAction::Kind::Select: {
-        if (!needKind({ViewKind::Popup}, "choose an entry of")) return false;
-        ItemList *list = lists.Get(item->list);
-        int32_t index = action.index;
-        if (index < 0) {
-            std::vector<std::string> shown;
-            if (list) {
-                for (size_t i = 0; i < list->entries.size(); ++i) {
-                    ListEntry *entry = entries.Get(list->entries[i]);
-                    std::string text = entry ? ShownEntryText(*entry) : std::string();
-                    if (text == action.text && index < 0) index = int32_t(i);
-                    shown.push_back("'" + text + "'");
-                }
-            }
-            if (index < 0) {
-                std::string known;
-                for (const auto &s : shown) known += (known.empty() ? "" : ", ") + s;
-                *error = what + " has no entry '" + action.text + "' (entries: " + (known.empty() ? "none" : known) + ")";
-                return false;
-            }
-        } else if (!list || size_t(index) >= list->entries.size()) {
-            *error = what + " has no entry at index " + std::to_string(index) + " (it has " +
-                     std::to_string(list ? list->entries.size() : 0) + ")";
-            return false;
-        }
-        CommitPendingEdit(*dialog);
-        event.action = kTrackerActionChoose;
-        event.entryIndex = index;
-        DeliverTracker(dialogRef, event);
-        break;
-    }
-    case UserAction::Kind::SetText: {
-        if (!needKind({ViewKind::EditText}, "type into")) return false;
-        if (!UserFocus(dialogRef, *item)) break;
-        // Whatever the tracking did, a user types into the field they clicked.
-        for (size_t i = 0; i < action.text.size();) {
-            size_t length = 1;
-            unsigned char lead = static_cast<unsigned char>(action.text[i]);
-            if (lead >= 0xF0) length = 4;
-            else if (lead >= 0xE0) length = 3;
-            else if (lead >= 0xC0) length = 2;
-            TrackerEvent key = event;
-            key.action = kTrackerActionKey;
-            key.modifiers = kKivaModifierKeyboard;
-            key.character = action.text.substr(i, length);
-            i += length;
-            if (!dialogs.Get(dialogRef)) break;
-            DeliverTracker(dialogRef, key);
-        }
-        if (action.commit && dialogs.Get(dialogRef) && items.Get(itemRef)) {
-            TrackerEvent commit = event;
-            commit.action = kTrackerActionCommit;
-            commit.modifiers = kKivaModifierKeyboard;  // Return or Tab
-            DeliverTracker(dialogRef, commit);
-        }
-        break;
-    }
-    case UserAction::Kind::Snapshot: break;
-    }
-    if (!action.name.empty() && dialogs.Get(dialogRef)) Capture(dialogRef, action.name);
-    // A modeless dialog closes when its OK or Cancel is pressed.
-    dialog = dialogs.Get(dialogRef);
-    if (dialog && !dialog->modal && dialog->closing) {
-        std::string ignored;
-        DestroyDialog(dialogRef, &ignored);
-    }
-    return true;
 }
 
 std::string ShownItemText(const DialogManager &manager, const DialogItem &item) {

@@ -119,6 +119,19 @@ private:
     void Note(std::string line);
     void Capture(VxRef dialog, const std::string &name);
     std::string ShownEntryText(const ListEntry &entry) const;
+    // Modal loops (script_player.cpp): the script's actions in order, then the person's.
+    void PlayScript(KivaDialogRef dialog, const UserScript &script, ModalRun &run);
+    void PlayLiveUser(KivaDialogRef dialog, LiveUser &live);
+    void CloseLeftOpen(KivaDialogRef dialog, ModalRun &run);
+    // The steps of Perform: the item a user can reach, then what each kind of action does to it.
+    DialogItem *ReachableItem(Dialog &dialog, const UserAction &action, std::string *error);
+    bool PerformClick(Dialog &dialog, DialogItem &item, std::string *error);
+    bool PerformToggle(Dialog &dialog, DialogItem &item, std::string *error);
+    bool PerformSelect(Dialog &dialog, DialogItem &item, const UserAction &action, std::string *error);
+    bool PerformSetText(KivaDialogRef dialog, DialogItem &item, const UserAction &action, std::string *error);
+    // The index of the popup entry showing text; -1 with *error listing the entries when none does.
+    int32_t EntryIndexByText(const ItemList *list, const DialogItem &item, const std::string &text, std::string *error);
+    void FinishAction(KivaDialogRef dialog, const UserAction &action);
 
     std::unique_ptr<TextMetrics> metrics_;
     TranslationTable translations_;

@@ -1,5 +1,7 @@
 #include "dialog/layout_script.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cstdlib>
 
@@ -182,10 +184,12 @@ private:
         return Read();
     }
 
-    // On entry token_ is '(' and lastName_ the view kind.
-    bool View(ViewNode *view) {
+    // On entry token_ is '(' and lastName_ the view kind; depth counts the views around it.
+    bool View(ViewNode *view, int depth = 1) {
         view->kind = lastName_;
         view->pos = lastNamePos_;
+        if (depth > kMaxNesting)
+            return Fail(view->pos, "views are nested more than " + std::to_string(kMaxNesting) + " deep");
         if (!Read()) return false;
         if (!IsPunct(")")) {
             while (true) {
@@ -222,7 +226,7 @@ private:
             if (!IsPunct("("))
                 return Fail(token_.pos, "expected '(' after view kind '" + lastName_ + "', found " + Shown(token_));
             ViewNode child;
-            if (!View(&child)) return false;
+            if (!View(&child, depth + 1)) return false;
             view->children.push_back(std::move(child));
         }
         return Read();  // past '}'
@@ -250,16 +254,26 @@ private:
         if (!Read()) return false;
         node->left = std::move(*out);
         if (!(this->*operand)(&node->right)) return false;
+        node->depth = 1 + std::max(node->left->depth, node->right->depth);
+        if (!WithinNesting(*node)) return false;
         *out = std::move(node);
         return true;
+    }
+    // Evaluating, laying out and freeing a tree recurse over it, so its depth is bounded here.
+    bool WithinNesting(const Expr &e) {
+        if (e.depth <= kMaxNesting) return true;
+        return Fail(e.pos, "the expression is nested more than " + std::to_string(kMaxNesting) + " deep");
     }
     bool Unary(std::unique_ptr<Expr> *out) {
         if (IsPunct("-")) {
             auto node = std::make_unique<Expr>();
             node->kind = Expr::Kind::Negate;
             node->pos = token_.pos;
-            if (!Read()) return false;
+            if (!Read() || !Enter(node->pos)) return false;
             if (!Unary(&node->left)) return false;
+            --nesting_;
+            node->depth = 1 + node->left->depth;
+            if (!WithinNesting(*node)) return false;
             *out = std::move(node);
             return true;
         }
@@ -283,8 +297,9 @@ private:
             break;
         case Token::Kind::Punct:
             if (token_.text == "(") {
-                if (!Read()) return false;
+                if (!Enter(token_.pos) || !Read()) return false;
                 if (!Expression(out)) return false;
+                --nesting_;
                 return Expect(")", "to close the parenthesis");
             }
             [[fallthrough]];
@@ -294,7 +309,7 @@ private:
         if (!Read()) return false;
         if (node->kind == Expr::Kind::Name && IsPunct("(")) {
             node->kind = Expr::Kind::Call;
-            if (!Read()) return false;
+            if (!Read() || !Enter(node->pos)) return false;
             if (!IsPunct(")")) {
                 while (true) {
                     Expr::Argument argument;
@@ -307,6 +322,8 @@ private:
                         if (!Read()) return false;
                         if (!Expression(&argument.value)) return false;
                     }
+                    node->depth = std::max(node->depth, 1 + argument.value->depth);
+                    if (!WithinNesting(*node)) return false;
                     node->arguments.push_back(std::move(argument));
                     if (IsPunct(",")) {
                         if (!Read()) return false;
@@ -318,11 +335,19 @@ private:
                 }
             }
             if (!Read()) return false;
+            --nesting_;
         }
         *out = std::move(node);
         return true;
     }
+    // A parenthesis, a negation or a call's arguments: one level more of the parser's own recursion.
+    bool Enter(SourcePos pos) {
+        if (++nesting_ <= kMaxNesting) return true;
+        return Fail(pos, "the expression is nested more than " + std::to_string(kMaxNesting) + " deep");
+    }
 
+    static constexpr int kMaxNesting = 200;  // far beyond any dialog; well within the stack
+    int nesting_ = 0;
     Lexer lexer_;
     LayoutError *error_;
     Token token_;

@@ -38,6 +38,7 @@ struct Expr {
     char op = 0;       // Binary: '+', '-' or '*'
     std::unique_ptr<Expr> left, right;  // Binary: both; Negate: left
     std::vector<Argument> arguments;    // Call
+    int depth = 1;                      // levels of this tree, itself included (bounded by the parser)
 };
 
 struct Assignment {

@@ -87,7 +87,7 @@ VxErr ModuleProxy::Notify(const char *type, VxNotifierRef notifier) {
 bool ModuleProxy::Unload(VxErr *result, std::string *error) {
     const std::string refusal = UnloadRefusal();
     if (!refusal.empty()) return Fail(refusal, error);
-    const VxErr code = Send(kVxCallerOrbAccess, kVxSelectorUnload);
+    const VxErr code = SendUnload();
     if (result) *result = code;
     std::string problem;
     if (!UnmapCode(&problem)) return Fail(problem, error);
@@ -97,10 +97,14 @@ bool ModuleProxy::Unload(VxErr *result, std::string *error) {
 bool ModuleProxy::Reload(VxErr *result, std::string *error) {
     std::string problem;
     if (!MapFreshCode(&problem)) return Fail(problem, error);
-    const VxErr code = Send(kVxCallerOrbAccess, kVxSelectorReload);
+    const VxErr code = SendReload();
     if (result) *result = code;
     return true;
 }
+
+VxErr ModuleProxy::SendUnload() { return Send(kVxCallerOrbAccess, kVxSelectorUnload); }
+
+VxErr ModuleProxy::SendReload() { return Send(kVxCallerOrbAccess, kVxSelectorReload); }
 
 VxErr ModuleProxy::GoLive(VxLiveEffectRef effect, VxDictionaryRef parameters, VxDictionaryRef instanceInfo,
                           VxArtRef *art) {

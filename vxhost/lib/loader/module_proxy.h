@@ -45,6 +45,10 @@ public:
     // Maps a fresh copy of the module at a new address and sends "Orb Access"/"Reload" as the
     // first call (its code in *result). False with error when the copy cannot be mapped there.
     bool Reload(VxErr *result, std::string *error);
+    // The Unload or Reload message alone, the code left where it is: the orders a host may
+    // send at the wrong time, which the state table must survive.
+    VxErr SendUnload();  // "Orb Access"/"Unload"
+    VxErr SendReload();  // "Orb Access"/"Reload"
 
     // --- Live effect ("VX Live Effect") ---
     // Go Live on *art (the input artwork); *art is what the module left in its place.

@@ -51,6 +51,8 @@ public:
     const std::string &Path() const { return path_; }
 
     std::optional<PreferenceValue> Find(const std::string &prefix, const std::string &name) const;
+    // Every value held, by prefix and name.
+    const std::map<std::pair<std::string, std::string>, PreferenceValue> &Values() const { return values_; }
     // Keeps the value and, with a file bound, saves; kHostErrPreferencesNotSaved when the write failed.
     VxErr Put(const std::string &prefix, const std::string &name, PreferenceValue value);
     // Writes every preference to the bound file atomically; 0 when there is no file.

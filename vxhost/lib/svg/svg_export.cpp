@@ -69,11 +69,13 @@ public:
             svg.append_attribute(name.c_str()) = value.c_str();
         }
         if (!hasSvgNamespace) svg.prepend_attribute("xmlns") = "http://www.w3.org/2000/svg";
-        if (!options_.flatten) svg.append_attribute(("xmlns:" + std::string(kFormixPrefix)).c_str()) = kFormixNamespaceUri;
+        // The size of a root that had no attributes comes before our namespace, where reading this
+        // output back keeps it: an export of what was read is the same text.
         if (canvas.rootAttributes.empty()) {
             svg.append_attribute("width") = FloatText(float(canvas.width)).c_str();
             svg.append_attribute("height") = FloatText(float(canvas.height)).c_str();
         }
+        if (!options_.flatten) svg.append_attribute(("xmlns:" + std::string(kFormixPrefix)).c_str()) = kFormixNamespaceUri;
         for (VxArtRef child : document_.FindArt(document_.Root())->children) Write(svg, child, false);
         std::ostringstream out;
         xml_.print(out, "  ", pugi::format_indent, pugi::encoding_utf8);

@@ -181,12 +181,16 @@ std::vector<VxAnchor> OutlineAnchors(const CubicOutline &outline, const Geom::Af
         VxPoint end = toDocument(outline.points[i + 2]);
         anchors.push_back(VxAnchor{end, toDocument(outline.points[i + 1]), end, 1});
     }
-    if (outline.closed && anchors.size() > 1) {
+    // A final anchor on the start merges into it while the closing segment between them is
+    // straight (nothing of it shows): so do the anchors of path data read back, whose closing line
+    // absorbs a last straight segment to the start, and an exported outline reads as it was written.
+    auto same = [](VxPoint a, VxPoint b) { return a.x == b.x && a.y == b.y; };
+    while (outline.closed && anchors.size() > 1) {
         const VxAnchor &last = anchors.back();
-        if (last.p.x == anchors.front().p.x && last.p.y == anchors.front().p.y) {
-            anchors.front().in = last.in;
-            anchors.pop_back();
-        }
+        VxAnchor &first = anchors.front();
+        if (!same(last.p, first.p) || !same(last.out, last.p) || !same(first.in, first.p)) break;
+        first.in = last.in;
+        anchors.pop_back();
     }
     for (VxAnchor &anchor : anchors) anchor.corner = IsCorner(anchor);
     return anchors;
@@ -220,7 +224,8 @@ std::vector<CubicOutline> PathDataOutlinesUpToError(std::string_view data, std::
     std::vector<size_t> commands;
     for (size_t i = 0; i < data.size(); ++i)
         if (IsPathCommand(data[i])) commands.push_back(i);
-    if (commands.empty()) return {};
+    // Data that does not start with a moveto ("65 84z") has no good prefix but the empty one.
+    if (commands.empty() || !ParsesAsPath(data.substr(0, commands[0]))) return {};
     size_t good = 0, bad = commands.size();  // the prefix before commands[good] parses; the whole data does not
     while (bad - good > 1) {
         const size_t middle = (good + bad) / 2;

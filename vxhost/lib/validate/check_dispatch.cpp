@@ -81,8 +81,8 @@ void RunDispatchCheck(const CheckSettings &settings, CheckLog &log) {
         if (caller == kVxCallerOrbAccess) {
             // Unload and Reload come as the pair a host sends, the code left mapped in between.
             if (selector == kVxSelectorReload) continue;
-            code = h.session().Send(kVxCallerOrbAccess, kVxSelectorUnload);
-            const VxErr reloaded = h.session().Send(kVxCallerOrbAccess, kVxSelectorReload);
+            code = h.session().SendUnload();
+            const VxErr reloaded = h.session().SendReload();
             check("Orb Access/Unload then Reload", mark, code);
             if (reloaded != 0) log.Report({"Orb Access/Reload", "", "answered " + CodeText(reloaded) + " right after Unload", h.FirstWrongCall(mark)});
             continue;
@@ -92,9 +92,7 @@ void RunDispatchCheck(const CheckSettings &settings, CheckLog &log) {
             records.notifiers.ForEach([&](VxRef, const NotifierRecord &n) { types.push_back(n.type); });
             for (const std::string &type : types) {
                 mark = h.Mark();
-                VxNotifierMessage message{};
-                message.type = type.c_str();
-                code = h.session().Send(pair.caller, pair.selector, &message.d);
+                code = h.session().Notify(type.c_str());
                 check(request + " of type \"" + type + "\"", mark, code);
             }
             continue;
@@ -111,27 +109,16 @@ void RunDispatchCheck(const CheckSettings &settings, CheckLog &log) {
             instances.Attach(document.AddPath(document.Root(), {VxAnchor{{0, 0}, {0, 0}, {0, 0}, 1}, VxAnchor{{10, 10}, {10, 10}, {10, 10}, 1}}, true),
                              effect, &id);
             const VxParameterContext context = instances.NewParameterContext(h.session(), id, choices.front().item);
-            VxEditParametersMessage message{};
-            message.effect = effect;
-            message.parameters = instances.Find(id)->parameters;
-            message.context = context;
-            message.allowPreview = 1;
-            code = check(request, mark, h.session().Send(pair.caller, pair.selector, &message.d));
+            code = check(request, mark, h.session().EditParameters(effect, instances.Find(id)->parameters, context, true));
             instances.DisposeParameterContext(context);
         } else if (selector == kVxSelectorInterpolateParameters && effect) {
-            VxInterpolateParametersMessage message{};
-            message.effect = effect;
-            message.firstParameters = h.NewDictionary(learnt, "first");
-            message.secondParameters = h.NewDictionary(learnt, "second");
-            message.outputParameters = h.NewDictionary({}, "output");
-            message.fraction = 0.5f;
-            code = check(request, mark, h.session().Send(pair.caller, pair.selector, &message.d));
+            const VxRef first = h.NewDictionary(learnt, "first");
+            const VxRef second = h.NewDictionary(learnt, "second");
+            const VxRef output = h.NewDictionary({}, "output");
+            code = check(request, mark, h.session().InterpolateParameters(effect, first, second, output, 0.5f));
         } else if (selector == kVxSelectorScaleParameters && effect) {
-            VxScaleParametersMessage message{};
-            message.effect = effect;
-            message.parameters = h.NewDictionary(learnt, "scaled");
-            message.scaleFactor = 2.0f;
-            code = check(request, mark, h.session().Send(pair.caller, pair.selector, &message.d));
+            const VxRef scaled = h.NewDictionary(learnt, "scaled");
+            code = check(request, mark, h.session().ScaleParameters(effect, scaled, 2.0f, nullptr));
         } else {
             code = check(request, mark, h.session().Send(pair.caller, pair.selector));
         }

@@ -60,12 +60,7 @@ EditRun Edit(ModuleHarness &h, const MenuChoice &choice, const Entries &start, b
     const size_t reports = instances.Reports().size();
     run.mark = h.Mark();
     const VxParameterContext context = instances.NewParameterContext(h.session(), id, choice.item);
-    VxEditParametersMessage message{};
-    message.effect = choice.effect;
-    message.parameters = instance->parameters;
-    message.context = context;
-    message.allowPreview = allowPreview ? 1 : 0;
-    run.code = h.session().Send(kVxCallerLiveEffect, kVxSelectorEditParameters, &message.d);
+    run.code = h.session().EditParameters(choice.effect, instance->parameters, context, allowPreview);
     instances.DisposeParameterContext(context);
     instance = instances.Find(id);
     run.after = h.EntriesOf(instance->parameters);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/host_codes.h"
-#include "host/message.h"
+#include "loader/module_proxy.h"
 #include "validate/check.h"
 #include "validate/go_live_corpus.h"
 #include "validate/module_harness.h"
@@ -31,12 +31,18 @@ bool PrepareRequest(ModuleHarness &h, Request *request) {
     return true;
 }
 
-// Sends a pair the state table says must not reach the object; a finding when it answers or calls the host.
-void ExpectIgnored(ModuleHarness &h, CheckLog &log, const std::string &when, const char *caller, const char *selector) {
+// A Go Live with no effect, parameters or artwork, as a host sends it out of order.
+VxErr EmptyGoLive(ModuleProxy &module) {
+    VxArtRef art = 0;
+    return module.GoLive(0, 0, 0, &art);
+}
+
+// Sends a request the state table says must not reach the object; a finding when it answers or calls the host.
+void ExpectIgnored(ModuleHarness &h, CheckLog &log, const std::string &when, const std::string &pair,
+                   VxErr (*send)(ModuleProxy &)) {
     const size_t mark = h.Mark();
-    VxGoLiveMessage message{};
-    const VxErr code = h.session().Send(caller, selector, &message.d);
-    const std::string request = std::string(caller) + "/" + selector + " " + when;
+    const VxErr code = send(h.session());
+    const std::string request = pair + " " + when;
     if (code != 0) log.Report({request, "", "answered " + CodeText(code) + ", not 0", h.FirstWrongCall(mark)});
     const auto &entries = h.host().journal().Entries();
     for (size_t i = mark; i < entries.size(); ++i)
@@ -46,6 +52,17 @@ void ExpectIgnored(ModuleHarness &h, CheckLog &log, const std::string &when, con
         }
 }
 
+// The requests out of order, named as the reports name them.
+const std::string kGoLive = "VX Live Effect/VX Live Effect Go Live";
+const std::string kUnload = "Orb Access/Unload";
+const std::string kReload = "Orb Access/Reload";
+const std::string kShutdown = "Orb Interface/Shutdown";
+const std::string kAbout = "Orb Interface/About";
+VxErr SendUnload(ModuleProxy &module) { return module.SendUnload(); }
+VxErr SendReload(ModuleProxy &module) { return module.SendReload(); }
+VxErr SendShutdown(ModuleProxy &module) { return module.Shutdown(); }
+VxErr SendAbout(ModuleProxy &module) { return module.About(); }
+
 }  // namespace
 
 void RunLifecycleCheck(const CheckSettings &settings, CheckLog &log) {
@@ -54,16 +71,16 @@ void RunLifecycleCheck(const CheckSettings &settings, CheckLog &log) {
         // Orders before a start and after a stop: every pair answers 0.
         ModuleHarness h;
         if (!h.Open(settings.modulePath, &error)) return log.Report({"opening the module", "", error, ""});
-        ExpectIgnored(h, log, "before Startup", kVxCallerLiveEffect, kVxSelectorGoLive);
-        ExpectIgnored(h, log, "before Startup", kVxCallerOrbAccess, kVxSelectorUnload);
-        ExpectIgnored(h, log, "before Startup", kVxCallerOrbAccess, kVxSelectorReload);
-        ExpectIgnored(h, log, "before Startup", kVxCallerOrbInterface, kVxSelectorShutdown);
+        ExpectIgnored(h, log, "before Startup", kGoLive, EmptyGoLive);
+        ExpectIgnored(h, log, "before Startup", kUnload, SendUnload);
+        ExpectIgnored(h, log, "before Startup", kReload, SendReload);
+        ExpectIgnored(h, log, "before Startup", kShutdown, SendShutdown);
         if (h.session().Startup() != 0) return log.Report({"Startup", "", "the module does not start", ""});
         const VxErr stopped = h.session().Shutdown();
         if (stopped != 0) log.Report({"Shutdown", "", "answered " + CodeText(stopped), ""});
-        ExpectIgnored(h, log, "after Shutdown", kVxCallerLiveEffect, kVxSelectorGoLive);
-        ExpectIgnored(h, log, "after Shutdown", kVxCallerOrbAccess, kVxSelectorUnload);
-        ExpectIgnored(h, log, "after Shutdown", kVxCallerOrbInterface, kVxSelectorShutdown);
+        ExpectIgnored(h, log, "after Shutdown", kGoLive, EmptyGoLive);
+        ExpectIgnored(h, log, "after Shutdown", kUnload, SendUnload);
+        ExpectIgnored(h, log, "after Shutdown", kShutdown, SendShutdown);
     }
     {
         // Unload sent with the code left mapped: only Reload and Shutdown may reach the object.
@@ -72,17 +89,17 @@ void RunLifecycleCheck(const CheckSettings &settings, CheckLog &log) {
         h.session().Startup();
         Request request;
         const bool haveRequest = PrepareRequest(h, &request);
-        VxErr code = h.session().Send(kVxCallerOrbAccess, kVxSelectorUnload);
+        VxErr code = h.session().SendUnload();
         if (code != 0) log.Report({"Orb Access/Unload", "", "answered " + CodeText(code), ""});
         const Ledger unloaded = h.TakeLedger();
         if (unloaded.SuiteCount() != 0)
             log.Report({"Orb Access/Unload", "", "still holds " + std::to_string(unloaded.SuiteCount()) + " suite acquisitions after unloading", ""});
-        ExpectIgnored(h, log, "between Unload and Reload", kVxCallerLiveEffect, kVxSelectorGoLive);
-        ExpectIgnored(h, log, "between Unload and Reload", kVxCallerOrbInterface, kVxSelectorAbout);
+        ExpectIgnored(h, log, "between Unload and Reload", kGoLive, EmptyGoLive);
+        ExpectIgnored(h, log, "between Unload and Reload", kAbout, SendAbout);
         const size_t mark = h.Mark();
-        code = h.session().Send(kVxCallerOrbAccess, kVxSelectorUnload);
+        code = h.session().SendUnload();
         if (code != 0) log.Report({"a second Orb Access/Unload", "", "answered " + CodeText(code) + ", not 0", h.FirstWrongCall(mark)});
-        code = h.session().Send(kVxCallerOrbAccess, kVxSelectorReload);
+        code = h.session().SendReload();
         if (code != 0) log.Report({"Orb Access/Reload after Unload", "", "answered " + CodeText(code), ""});
         if (haveRequest) {
             const GoLiveOutcome outcome = ProbeGoLive(h, request.effect, request.parameters, request.info, RectangleInput(0, 0, 100, 50));
@@ -91,7 +108,7 @@ void RunLifecycleCheck(const CheckSettings &settings, CheckLog &log) {
         }
         // Reload while running: a host bug the module must survive without taking more.
         const Ledger running = h.TakeLedger();
-        code = h.session().Send(kVxCallerOrbAccess, kVxSelectorReload);
+        code = h.session().SendReload();
         log.Note("Orb Access/Reload while running answered " + CodeText(code));
         const std::string growth = LedgerGrowth(running, h.TakeLedger());
         if (!growth.empty()) log.Report({"Orb Access/Reload while running", "", "took more from the host: " + growth, ""});

@@ -115,18 +115,15 @@ void RunParametersCheck(const CheckSettings &settings, CheckLog &log) {
             const std::string request = "Interpolate Parameters at " + FloatText(fraction) +
                                         (sides == 0 ? "" : sides == 1 ? " without a first record" : " without a second record");
             log.Case(number, request);
-            VxInterpolateParametersMessage message{};
-            message.effect = first.effect;
-            message.firstParameters = sides == 1 ? 0 : h.NewDictionary(learnt[0], "first");
-            message.secondParameters = sides == 2 ? 0 : h.NewDictionary(learnt[other], "second");
-            message.outputParameters = h.NewDictionary({}, "output");
-            message.fraction = fraction;
+            const VxRef firstParameters = sides == 1 ? 0 : h.NewDictionary(learnt[0], "first");
+            const VxRef secondParameters = sides == 2 ? 0 : h.NewDictionary(learnt[other], "second");
+            const VxRef output = h.NewDictionary({}, "output");
             const size_t mark = h.Mark();
-            const VxErr code = h.session().Send(kVxCallerLiveEffect, kVxSelectorInterpolateParameters, &message.d);
+            const VxErr code = h.session().InterpolateParameters(first.effect, firstParameters, secondParameters, output, fraction);
             for (const std::string &misuse : h.MisuseSince(mark)) log.Report({request, "", "misused the host: " + misuse, "", number});
-            const std::string bad = NonFinite(h.EntriesOf(message.outputParameters));
+            const std::string bad = NonFinite(h.EntriesOf(output));
             if (code == 0 && !bad.empty()) log.Report({request, "", "answered 0 and wrote " + bad, h.FirstWrongCall(mark), number});
-            if (code == 0) goLive(request, first.effect, message.outputParameters);
+            if (code == 0) goLive(request, first.effect, output);
         }
     }
     for (float factor : {0.0f, -1.0f, -0.5f, kNaN, kInf, -kInf, 1.0e30f, 1.0e-30f, 2.0f}) {
@@ -135,16 +132,13 @@ void RunParametersCheck(const CheckSettings &settings, CheckLog &log) {
             if (!wanted()) continue;
             const std::string request = "Scale Parameters of \"" + choices[c].name + "\" by " + FloatText(factor);
             log.Case(number, request);
-            VxScaleParametersMessage message{};
-            message.effect = choices[c].effect;
-            message.parameters = h.NewDictionary(learnt[c], "scaled");
-            message.scaleFactor = factor;
+            const VxRef scaled = h.NewDictionary(learnt[c], "scaled");
             const size_t mark = h.Mark();
-            const VxErr code = h.session().Send(kVxCallerLiveEffect, kVxSelectorScaleParameters, &message.d);
+            const VxErr code = h.session().ScaleParameters(choices[c].effect, scaled, factor, nullptr);
             for (const std::string &misuse : h.MisuseSince(mark)) log.Report({request, "", "misused the host: " + misuse, "", number});
-            const std::string bad = NonFinite(h.EntriesOf(message.parameters));
+            const std::string bad = NonFinite(h.EntriesOf(scaled));
             if (code == 0 && !bad.empty()) log.Report({request, "", "answered 0 and wrote " + bad, h.FirstWrongCall(mark), number});
-            if (code == 0) goLive(request, choices[c].effect, message.parameters);
+            if (code == 0) goLive(request, choices[c].effect, scaled);
         }
     }
     log.Note(std::to_string(number) + " parameter cases");

@@ -87,12 +87,8 @@ GoLiveOutcome ProbeGoLive(ModuleHarness &harness, VxRef effect, VxRef parameters
     const size_t artsBefore = document.LiveArtCount();
 
     const size_t mark = harness.Mark();
-    VxGoLiveMessage message{};
-    message.effect = effect;
-    message.parameters = parameters;
-    message.instanceInfo = instanceInfo;
-    message.art = given;
-    outcome.code = harness.session().Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
+    VxArtRef handedBack = given;
+    outcome.code = harness.session().GoLive(effect, parameters, instanceInfo, &handedBack);
     outcome.injected = harness.InjectedSince(mark);
     outcome.firstWrongCall = harness.FirstWrongCall(mark);
     for (const std::string &misuse : harness.MisuseSince(mark)) outcome.problems.push_back("misused the host: " + misuse);
@@ -108,20 +104,20 @@ GoLiveOutcome ProbeGoLive(ModuleHarness &harness, VxRef effect, VxRef parameters
                                : std::to_string(more > 0 ? more : -more) + (more > 0 ? " arts more" : " arts fewer") + " than before") +
                     ")");
         }
-        if (message.art != given) problem("answered " + CodeText(outcome.code) + " but handed back another art");
-    } else if (message.art == given && ArtDigest(document, working) == workingBefore &&
+        if (handedBack != given) problem("answered " + CodeText(outcome.code) + " but handed back another art");
+    } else if (handedBack == given && ArtDigest(document, working) == workingBefore &&
                document.LiveArtCount() == artsBefore) {
         // Nothing done: the input stands as it was, which a module may answer for parameters it ignores.
         outcome.unchanged = true;
         outcome.inputHadExtent = inputHadExtent;
         outcome.resultDigest = "unchanged " + ArtDigest(document, given);
         outcome.geometryDigest = outcome.resultDigest;
-    } else if (!document.IsLive(message.art)) {
-        problem("handed back " + DescribeRef(message.art) + ", which is not live art");
-    } else if (message.art == working || !document.IsWithin(message.art, working)) {
-        problem("handed back " + DescribeRef(message.art) + ", which is not in the artwork it was given");
+    } else if (!document.IsLive(handedBack)) {
+        problem("handed back " + DescribeRef(handedBack) + ", which is not live art");
+    } else if (handedBack == working || !document.IsWithin(handedBack, working)) {
+        problem("handed back " + DescribeRef(handedBack) + ", which is not in the artwork it was given");
     } else {
-        const VxArtRef result = message.art;
+        const VxArtRef result = handedBack;
         const Art *holder = document.FindArt(working);
         if (holder->children.size() != 1)
             problem("left " + std::to_string(holder->children.size() - 1) + " other arts beside the result");

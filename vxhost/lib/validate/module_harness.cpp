@@ -156,12 +156,7 @@ Entries ModuleHarness::LearnParameters(const MenuChoice &choice, VxErr *code) {
     script.actions.push_back(dialog::UserAction{dialog::UserAction::Kind::Ok});
     host_->Get<dialog::DialogManager>().SetScript(script);
     const VxParameterContext context = instances.NewParameterContext(*session_, id, choice.item);
-    VxEditParametersMessage message{};
-    message.effect = choice.effect;
-    message.parameters = instances.Find(id)->parameters;
-    message.context = context;
-    message.allowPreview = 0;
-    const VxErr answer = session_->Send(kVxCallerLiveEffect, kVxSelectorEditParameters, &message.d);
+    const VxErr answer = session_->EditParameters(choice.effect, instances.Find(id)->parameters, context, false);
     instances.DisposeParameterContext(context);
     if (code) *code = answer;
     const Dictionary *parameters = host_->Get<DictionaryStore>().Find(instances.Find(id)->parameters);

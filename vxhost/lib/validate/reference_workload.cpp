@@ -71,22 +71,17 @@ void RunWorkload(ModuleHarness &h, const WorkloadInputs &inputs, WorkloadRun *ru
         goLive("Go Live of a group with the parameters of \"" + choice.name + "\"", choice.effect, inputs.parameters.back(), GroupInput());
         goLive("Go Live with an empty parameter dictionary", choice.effect, Entries{}, RectangleInput(0, 0, 100, 50));
         request("Interpolate Parameters halfway between the first and last menu items' parameters", false, [&](RequestRecord &r) {
-            VxInterpolateParametersMessage message{};
-            message.effect = choice.effect;
-            message.firstParameters = h.NewDictionary(inputs.parameters.front(), "first");
-            message.secondParameters = h.NewDictionary(inputs.parameters.back(), "second");
-            message.outputParameters = h.NewDictionary({}, "output");
-            message.fraction = 0.5f;
-            r.code = h.session().Send(kVxCallerLiveEffect, kVxSelectorInterpolateParameters, &message.d);
-            r.produced = EntriesText(h.EntriesOf(message.outputParameters));
+            const VxRef first = h.NewDictionary(inputs.parameters.front(), "first");
+            const VxRef second = h.NewDictionary(inputs.parameters.back(), "second");
+            const VxRef output = h.NewDictionary({}, "output");
+            r.code = h.session().InterpolateParameters(choice.effect, first, second, output, 0.5f);
+            r.produced = EntriesText(h.EntriesOf(output));
         });
         request("Scale Parameters by 2", false, [&](RequestRecord &r) {
-            VxScaleParametersMessage message{};
-            message.effect = choice.effect;
-            message.parameters = h.NewDictionary(inputs.parameters.back(), "scaled");
-            message.scaleFactor = 2.0f;
-            r.code = h.session().Send(kVxCallerLiveEffect, kVxSelectorScaleParameters, &message.d);
-            r.produced = EntriesText(h.EntriesOf(message.parameters)) + " changed " + std::to_string(message.changed);
+            const VxRef scaled = h.NewDictionary(inputs.parameters.back(), "scaled");
+            VxBool changed = 0;
+            r.code = h.session().ScaleParameters(choice.effect, scaled, 2.0f, &changed);
+            r.produced = EntriesText(h.EntriesOf(scaled)) + " changed " + std::to_string(changed);
         });
     }
     request("Unload", false, [&](RequestRecord &r) {
