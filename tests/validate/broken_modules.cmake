@@ -57,5 +57,8 @@ foreach(row ${VALIDATE_BROKEN_MODULES})
   # The check is named failing, with the reason among its findings.
   set_tests_properties(validate_broken_${name} PROPERTIES
     PASS_REGULAR_EXPRESSION "FAIL ${check} .*${reason}"
-    FAIL_REGULAR_EXPRESSION "0 failed" ${crash_environment})
+    FAIL_REGULAR_EXPRESSION "0 failed" ${crash_environment}
+    # The validator's own tests: the native preset runs them; the sanitizer presets, which
+    # run validate_formix, leave them out to keep a whole test run short on small machines.
+    LABELS validator-self-test)
 endforeach()
