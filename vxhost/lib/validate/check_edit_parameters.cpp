@@ -19,6 +19,7 @@
 #include "host/message.h"
 #include "validate/check.h"
 #include "validate/module_harness.h"
+#include "validate/started_module.h"
 
 namespace vx::validate {
 namespace {
@@ -148,14 +149,8 @@ std::string ScriptText(const std::vector<UserAction> &actions) {
 
 void RunEditParametersCheck(const CheckSettings &settings, CheckLog &log) {
     ModuleHarness h;
-    std::string error;
-    if (!h.Open(settings.modulePath, &error)) return log.Report({"opening the module", "", error, ""});
-    if (h.session().Startup() != 0) return log.Report({"Startup", "", "the module does not start", ""});
-    const std::vector<MenuChoice> choices = h.MenuChoices();
-    if (choices.empty()) {
-        log.Note("the module adds no menu item for a live effect; nothing to edit");
-        return;
-    }
+    std::vector<MenuChoice> choices;
+    if (!StartForMenuChoices(h, settings, log, "edit", &choices)) return;
     std::mt19937_64 random(settings.seed ^ 0x5EEDED17ull);
     const int scripts = 4 + 2 * settings.strictness;
     long long number = 0;

@@ -8,6 +8,7 @@
 #include "validate/check.h"
 #include "validate/go_live_corpus.h"
 #include "validate/module_harness.h"
+#include "validate/started_module.h"
 
 namespace vx::validate {
 namespace {
@@ -25,14 +26,8 @@ Entries Varied(const Entries &learnt, std::mt19937_64 &random) {
 
 void RunGoLiveCheck(const CheckSettings &settings, CheckLog &log) {
     ModuleHarness h;
-    std::string error;
-    if (!h.Open(settings.modulePath, &error)) return log.Report({"opening the module", "", error, ""});
-    if (h.session().Startup() != 0) return log.Report({"Startup", "", "the module does not start", ""});
-    const std::vector<MenuChoice> choices = h.MenuChoices();
-    if (choices.empty()) {
-        log.Note("the module adds no menu item for a live effect; nothing to run");
-        return;
-    }
+    std::vector<MenuChoice> choices;
+    if (!StartForMenuChoices(h, settings, log, "run", &choices)) return;
     std::mt19937_64 random(settings.seed);
     // Parameter sets: per menu item, the learnt one and variations from the seed.
     struct ParameterSet {

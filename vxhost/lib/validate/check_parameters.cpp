@@ -13,6 +13,7 @@
 #include "validate/check.h"
 #include "validate/go_live_corpus.h"
 #include "validate/module_harness.h"
+#include "validate/started_module.h"
 
 namespace vx::validate {
 namespace {
@@ -76,14 +77,8 @@ std::string NonFinite(const Entries &entries) {
 
 void RunParametersCheck(const CheckSettings &settings, CheckLog &log) {
     ModuleHarness h;
-    std::string error;
-    if (!h.Open(settings.modulePath, &error)) return log.Report({"opening the module", "", error, ""});
-    if (h.session().Startup() != 0) return log.Report({"Startup", "", "the module does not start", ""});
-    const std::vector<MenuChoice> choices = h.MenuChoices();
-    if (choices.empty()) {
-        log.Note("the module adds no menu item for a live effect; nothing to run");
-        return;
-    }
+    std::vector<MenuChoice> choices;
+    if (!StartForMenuChoices(h, settings, log, "run", &choices)) return;
     std::vector<Entries> learnt;
     for (const MenuChoice &choice : choices) learnt.push_back(h.LearnParameters(choice));
     const VxRef info = h.NewDictionary({}, "instance info");
