@@ -22,10 +22,10 @@ public:
     explicit Describer(AccessibleDialog *out) : out_(out) {}
 
     void View(const LaidOutView &view) {
-        const ViewSpec &spec = *view.viewDef;
-        if (spec.kind == ViewKind::RadioCluster && spec.radioItemId) Item(spec.radioItemId, ViewKind::RadioButton, view.shown);
-        if (spec.itemId && spec.kind != ViewKind::Dialog && !IsContainer(spec.kind)) Item(spec.itemId, spec.kind, view.shown);
-        const bool row = spec.placement == Placement::Row;
+        const ViewSpec &def = *view.viewDef;
+        if (def.kind == ViewKind::RadioCluster && def.radioItemId) Item(def.radioItemId, ViewKind::RadioButton, view.shown);
+        if (def.itemId && def.kind != ViewKind::Dialog && !IsContainer(def.kind)) Item(def.itemId, def.kind, view.shown);
+        const bool row = def.placement == Placement::Row;
         for (size_t i = 0; i < view.children.size(); ++i) {
             View(view.children[i]);
             if (!row || i + 1 >= view.children.size()) continue;

@@ -23,15 +23,15 @@ public:
         : manager_(manager), dialog_(dialog), snapshot_(snapshot), accessible_(accessible) {}
 
     json View(const LaidOutView &view) {
-        const dialog::ViewSpec &spec = *view.viewDef;
-        json out = {{"kind", dialog::ViewKindName(spec.kind)}, {"frame", Frame(view.frame)}};
-        if (!view.shown.text.empty() && spec.kind != dialog::ViewKind::Dialog) {
+        const dialog::ViewSpec &def = *view.viewDef;
+        json out = {{"kind", dialog::ViewKindName(def.kind)}, {"frame", Frame(view.frame)}};
+        if (!view.shown.text.empty() && def.kind != dialog::ViewKind::Dialog) {
             out["text"] = view.shown.text;
             out["accessIndex"] = view.shown.accessIndex;
         }
-        if (spec.itemId) out["item"] = Item(spec.itemId);
-        if (spec.kind == dialog::ViewKind::RadioCluster && spec.radioItemId) {
-            out["radio"] = Item(spec.radioItemId);
+        if (def.itemId) out["item"] = Item(def.itemId);
+        if (def.kind == dialog::ViewKind::RadioCluster && def.radioItemId) {
+            out["radio"] = Item(def.radioItemId);
             out["radioFrame"] = Frame(view.radioButton);
         }
         json children = json::array();
