@@ -1,3 +1,6 @@
+// The POSIX side of OutputSet: resolving a path through its links, file
+// identity from device and inode, and writing with the signals that would
+// leave temporary files behind handled or held off.
 #include "core/output_set.h"
 
 #include <fcntl.h>
@@ -13,22 +16,22 @@
 #include <optional>
 
 #include "core/atomic_file.h"
+#include "core/output_target.h"
 
 namespace vx {
 
 namespace {
 
-// Which file a path is. A file that does not exist yet is its folder's identity and its name.
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::string name;  // empty for an existing file
-    bool operator==(const Identity &other) const {
-        return device == other.device && inode == other.inode && name == other.name;
-    }
-};
+FileIdentity Of(const struct stat &info, std::string name = {}) {
+    return FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::move(name)};
+}
 
-Identity Of(const struct stat &info, std::string name = {}) { return Identity{info.st_dev, info.st_ino, std::move(name)}; }
+// What an existing file's replacement keeps of it.
+void Keep(const struct stat &info, OutputSet::Target &t) {
+    t.mode = info.st_mode;
+    t.owner = info.st_uid;
+    t.group = info.st_gid;
+}
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -147,46 +150,8 @@ private:
 
 }  // namespace
 
-struct OutputSet::Target {
-    std::string given;  // as the user wrote it
-    std::string what;
-    enum class Kind { File, Stream } kind = Kind::File;
-    std::string path;   // File: the path after links; Stream: the path to open (empty with a descriptor)
-    int descriptor = -1;
-    bool exists = false;
-    struct stat old {};  // an existing File: its mode and owner
-    Identity identity;
+namespace output_platform {
 
-    std::string Shown() const { return descriptor >= 0 && given == "-" ? DescriptorName(descriptor) : given; }
-};
-
-struct OutputSet::Input {
-    std::string given, what;
-};
-
-OutputSet::OutputSet() = default;
-OutputSet::~OutputSet() = default;
-
-size_t OutputSet::AddOutput(const std::string &path, const std::string &what) {
-    Target target;
-    target.given = path;
-    target.what = what;
-    outputs_.push_back(std::move(target));
-    checked_ = false;
-    return outputs_.size() - 1;
-}
-
-void OutputSet::AddInput(const std::string &path, const std::string &what) { inputs_.push_back({path, what}); }
-
-std::vector<std::string> OutputSet::Given() const {
-    std::vector<std::string> given;
-    for (const Target &target : outputs_) given.push_back(target.Shown());
-    return given;
-}
-
-namespace {
-
-// Resolves one output; false with *error naming it.
 bool Resolve(OutputSet::Target &t, std::string *error) {
     auto fail = [&](const std::string &problem) {
         *error = t.Shown() + ": " + problem;
@@ -228,7 +193,7 @@ bool Resolve(OutputSet::Target &t, std::string *error) {
             t.path = path;
             t.identity = Of(through);
             t.exists = true;
-            t.old = through;
+            Keep(through, t);
             return true;
         }
         path = next;
@@ -238,7 +203,7 @@ bool Resolve(OutputSet::Target &t, std::string *error) {
     if (exists) {
         if (S_ISDIR(info.st_mode)) return fail("is a folder; name a file to write the " + t.what + " to");
         t.identity = Of(info);
-        t.old = info;
+        Keep(info, t);
         if (!S_ISREG(info.st_mode)) {
             // A device or FIFO is written as it is.
             t.kind = OutputSet::Target::Kind::Stream;
@@ -268,34 +233,13 @@ bool Resolve(OutputSet::Target &t, std::string *error) {
     return true;
 }
 
-}  // namespace
-
-bool OutputSet::Check(std::string *error) {
-    checked_ = false;
-    for (Target &target : outputs_)
-        if (!Resolve(target, error)) return false;
-    for (size_t i = 0; i < outputs_.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (outputs_[i].identity == outputs_[j].identity) {
-                *error = outputs_[i].Shown() + ": the " + outputs_[i].what + " would go to the same file as the " +
-                         outputs_[j].what + " (" + outputs_[j].Shown() + "); give each output a file of its own";
-                return false;
-            }
-    for (const Input &input : inputs_) {
-        struct stat info {};
-        const bool standardInput = input.given == "-";
-        if (standardInput ? ::fstat(0, &info) != 0 : ::stat(input.given.c_str(), &info) != 0) continue;
-        for (const Target &target : outputs_)
-            if (target.identity == Of(info)) {
-                *error = target.Shown() + ": the " + target.what + " would overwrite the " + input.what + " (" +
-                         (standardInput ? std::string("standard input") : input.given) +
-                         ") that this run reads; write it elsewhere";
-                return false;
-            }
-    }
-    checked_ = true;
-    return true;
+std::optional<FileIdentity> IdentityOfInput(const std::string &given) {
+    struct stat info {};
+    if (given == "-" ? ::fstat(0, &info) != 0 : ::stat(given.c_str(), &info) != 0) return std::nullopt;
+    return Of(info);
 }
+
+}  // namespace output_platform
 
 bool OutputSet::WritesStandardOutput() const {
     struct stat out {};
@@ -341,9 +285,9 @@ bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std
         if (t.exists) {
             // The new file stands in for the old one: same owner where permitted, same mode.
             const std::string temporary = TemporaryPathFor(t.path);
-            const bool owned = ::chown(temporary.c_str(), t.old.st_uid, t.old.st_gid) == 0;
+            const bool owned = ::chown(temporary.c_str(), t.owner, t.group) == 0;
             // Set-id bits are kept only for the owner they were given for.
-            ::chmod(temporary.c_str(), t.old.st_mode & (owned ? 07777 : 0777));
+            ::chmod(temporary.c_str(), t.mode & (owned ? 07777 : 0777));
         }
     }
 
@@ -357,7 +301,7 @@ bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std
         producers[i](collected);
         int fd = t.descriptor;
         if (fd < 0) {
-            fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | (S_ISREG(t.old.st_mode) ? O_TRUNC : 0));
+            fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | (S_ISREG(t.mode) ? O_TRUNC : 0));
             if (fd < 0) {
                 const int why = errno;
                 discard();

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/atomic_file.h"
+#include "core/output_target.h"
 
 namespace vx {
 
@@ -21,16 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Identity {
-    DWORD volume = 0;
-    DWORD indexHigh = 0, indexLow = 0;
-    std::wstring name;  // a file not made yet: its folder's identity and its name
-    bool operator==(const Identity &other) const {
-        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow && name == other.name;
-    }
-};
-
-std::optional<Identity> IdentityOf(const fs::path &path) {
+std::optional<FileIdentity> IdentityOf(const fs::path &path) {
     HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -38,12 +30,13 @@ std::optional<Identity> IdentityOf(const fs::path &path) {
     const bool known = GetFileInformationByHandle(file, &info);
     CloseHandle(file);
     if (!known) return std::nullopt;
-    return Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, {}};
+    return FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow, {}};
 }
 
-std::wstring Lower(std::wstring text) {
+// A file name as identities compare it: Windows names do not differ by case.
+std::string Lower(std::wstring text) {
     for (wchar_t &c : text) c = wchar_t(towlower(c));
-    return text;
+    return fs::path(text).u8string();
 }
 
 // ---- Cleaning up after Ctrl-C ----
@@ -60,42 +53,7 @@ BOOL WINAPI RemoveTemporaries(DWORD event) {
 
 }  // namespace
 
-struct OutputSet::Target {
-    std::string given;
-    std::string what;
-    enum class Kind { File, Stream } kind = Kind::File;
-    std::string path;
-    int descriptor = -1;
-    bool exists = false;
-    Identity identity;
-    std::string Shown() const { return given == "-" ? "standard output" : given; }
-};
-
-struct OutputSet::Input {
-    std::string given, what;
-};
-
-OutputSet::OutputSet() = default;
-OutputSet::~OutputSet() = default;
-
-size_t OutputSet::AddOutput(const std::string &path, const std::string &what) {
-    Target target;
-    target.given = path;
-    target.what = what;
-    outputs_.push_back(std::move(target));
-    checked_ = false;
-    return outputs_.size() - 1;
-}
-
-void OutputSet::AddInput(const std::string &path, const std::string &what) { inputs_.push_back({path, what}); }
-
-std::vector<std::string> OutputSet::Given() const {
-    std::vector<std::string> given;
-    for (const Target &target : outputs_) given.push_back(target.Shown());
-    return given;
-}
-
-namespace {
+namespace output_platform {
 
 bool Resolve(OutputSet::Target &t, std::string *error) {
     auto fail = [&](const std::string &problem) {
@@ -106,7 +64,7 @@ bool Resolve(OutputSet::Target &t, std::string *error) {
     if (t.given == "-") {
         t.kind = OutputSet::Target::Kind::Stream;
         t.descriptor = 1;
-        t.identity.name = L"<standard output>";
+        t.identity.name = "<standard output>";
         return true;
     }
     std::error_code ec;
@@ -125,46 +83,25 @@ bool Resolve(OutputSet::Target &t, std::string *error) {
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
             return fail("the file is read-only; vxhost does not replace a read-only file (make it writable first, or "
                         "write elsewhere)");
-        if (std::optional<Identity> id = IdentityOf(given)) t.identity = *id;
+        if (std::optional<FileIdentity> id = IdentityOf(given)) t.identity = *id;
         return true;
     }
     fs::path folder = given.parent_path();
     if (folder.empty()) folder = ".";
     if (!fs::is_directory(folder, ec)) return fail("the folder " + folder.u8string() + " does not exist");
-    std::optional<Identity> id = IdentityOf(folder);
+    std::optional<FileIdentity> id = IdentityOf(folder);
     if (!id) return fail("cannot look at the folder " + folder.u8string());
     t.identity = *id;
     t.identity.name = Lower(given.filename().wstring());
     return true;
 }
 
-}  // namespace
-
-bool OutputSet::Check(std::string *error) {
-    checked_ = false;
-    for (Target &target : outputs_)
-        if (!Resolve(target, error)) return false;
-    for (size_t i = 0; i < outputs_.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (outputs_[i].identity == outputs_[j].identity) {
-                *error = outputs_[i].Shown() + ": the " + outputs_[i].what + " would go to the same file as the " +
-                         outputs_[j].what + " (" + outputs_[j].Shown() + "); give each output a file of its own";
-                return false;
-            }
-    for (const Input &input : inputs_) {
-        if (input.given == "-") continue;
-        std::optional<Identity> id = IdentityOf(fs::u8path(input.given));
-        if (!id) continue;
-        for (const Target &target : outputs_)
-            if (target.identity == *id) {
-                *error = target.Shown() + ": the " + target.what + " would overwrite the " + input.what + " (" +
-                         input.given + ") that this run reads; write it elsewhere";
-                return false;
-            }
-    }
-    checked_ = true;
-    return true;
+std::optional<FileIdentity> IdentityOfInput(const std::string &given) {
+    if (given == "-") return std::nullopt;
+    return IdentityOf(fs::u8path(given));
 }
+
+}  // namespace output_platform
 
 bool OutputSet::WritesStandardOutput() const {
     for (const Target &target : outputs_)
