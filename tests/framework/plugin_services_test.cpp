@@ -7,7 +7,7 @@
 
 #include "framework/app_context_scope.h"
 #include "framework/suite_set.h"
-#include "module_host.h"
+#include "support/in_process_module.h"
 #include "recording_plugin.h"
 
 namespace {
