@@ -70,6 +70,9 @@ public:
         return status;
     }
 
+    // What the run would say as it is taken apart.
+    void NoteUnfiredFaults() { app_.NoteUnfiredFaults(); }
+
 private:
     bool CheckOutputs(std::string *error) {
         outputs_.AddOutput(o_.output, "SVG");
@@ -499,6 +502,7 @@ int RunConvert(const ConvertOptions &options, std::ostream &out, std::ostream &e
     auto run = std::make_unique<ConvertRun>(options, out, err);
     const int status = run->Run();
     if (options.exitWhenDone) {
+        run->NoteUnfiredFaults();
         out.flush();
         err.flush();
         std::fflush(nullptr);
