@@ -252,7 +252,13 @@ bool OutputSet::WritesStandardOutput() const {
 }
 
 bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::string *error) {
-    if (!checked_ || contents.size() != outputs_.size()) {
+    std::vector<OutputProducer> producers;
+    for (std::string_view bytes : contents) producers.push_back([bytes](OutputSink &sink) { sink.Write(bytes); });
+    return CommitProduced(producers, error);
+}
+
+bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std::string *error) {
+    if (!checked_ || producers.size() != outputs_.size()) {
         *error = "the outputs were not checked before they were written";
         return false;
     }
@@ -271,7 +277,7 @@ bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::strin
             *error = t.Shown() + ": the path is too long to write safely";
             return false;
         }
-        if (!WriteTemporaryFile(t.path, contents[i], error, t.what.c_str())) {
+        if (!WriteTemporaryFile(t.path, producers[i], error, t.what.c_str())) {
             discard();
             return false;
         }
@@ -290,6 +296,9 @@ bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::strin
     for (size_t i = 0; i < outputs_.size(); ++i) {
         const Target &t = outputs_[i];
         if (t.kind != Target::Kind::Stream) continue;
+        std::string bytes;
+        StringSink collected(bytes);
+        producers[i](collected);
         int fd = t.descriptor;
         if (fd < 0) {
             fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | (S_ISREG(t.mode) ? O_TRUNC : 0));
@@ -301,7 +310,7 @@ bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::strin
             }
         }
         int why = 0;
-        bool written = WriteAll(fd, contents[i], &why);
+        bool written = WriteAll(fd, bytes, &why);
         if (t.descriptor < 0 && ::close(fd) != 0 && written) {
             written = false;
             why = errno;

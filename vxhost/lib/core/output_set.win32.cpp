@@ -110,7 +110,13 @@ bool OutputSet::WritesStandardOutput() const {
 }
 
 bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::string *error) {
-    if (!checked_ || contents.size() != outputs_.size()) {
+    std::vector<OutputProducer> producers;
+    for (std::string_view bytes : contents) producers.push_back([bytes](OutputSink &sink) { sink.Write(bytes); });
+    return CommitProduced(producers, error);
+}
+
+bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std::string *error) {
+    if (!checked_ || producers.size() != outputs_.size()) {
         *error = "the outputs were not checked before they were written";
         return false;
     }
@@ -134,12 +140,15 @@ bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::strin
         }
         wcscpy(gTemporaries[gTemporaryCount], temporary.c_str());
         InterlockedIncrement(&gTemporaryCount);
-        if (!WriteTemporaryFile(t.path, contents[i], error, t.what.c_str())) return finish(false);
+        if (!WriteTemporaryFile(t.path, producers[i], error, t.what.c_str())) return finish(false);
         prepared.push_back(&t);
     }
     for (size_t i = 0; i < outputs_.size(); ++i) {
         const Target &t = outputs_[i];
         if (t.kind != Target::Kind::Stream) continue;
+        std::string bytes;
+        StringSink collected(bytes);
+        producers[i](collected);
         std::FILE *file = t.descriptor == 1 ? stdout : std::fopen(t.path.c_str(), "wb");
         if (!file) {
             *error = t.Shown() + ": cannot open it to write the " + t.what + ": " + std::strerror(errno);
@@ -149,7 +158,7 @@ bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::strin
             std::fflush(stdout);
             _setmode(_fileno(stdout), _O_BINARY);
         }
-        bool written = std::fwrite(contents[i].data(), 1, contents[i].size(), file) == contents[i].size();
+        bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         written = (t.descriptor == 1 ? std::fflush(file) == 0 : std::fclose(file) == 0) && written;
         if (!written) {
             *error = t.Shown() + ": cannot write the " + t.what + ": " + std::strerror(errno);
