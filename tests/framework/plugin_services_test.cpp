@@ -1,6 +1,6 @@
 // The base services of Plugin and the registration of FormixPlugin, run
 // in-process against vxhost; the lifecycle through the loaded module is
-// covered end to end in tests/lifecycle.
+// covered end to end in tests/loader/lifecycle_test.cpp.
 #include <stdexcept>
 #include <string>
 #include <vector>

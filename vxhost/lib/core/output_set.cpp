@@ -32,8 +32,13 @@ std::vector<std::string> OutputSet::Given() const {
 
 bool OutputSet::Check(std::string *error) {
     checked_ = false;
-    for (Target &target : outputs_)
+    for (Target &target : outputs_) {
+        if (target.given.empty()) {
+            *error = target.Shown() + ": an empty path names no file";
+            return false;
+        }
         if (!output_platform::Resolve(target, error)) return false;
+    }
     for (size_t i = 0; i < outputs_.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (outputs_[i].identity == outputs_[j].identity) {
@@ -54,6 +59,20 @@ bool OutputSet::Check(std::string *error) {
     }
     checked_ = true;
     return true;
+}
+
+bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::string *error) {
+    std::vector<OutputProducer> producers;
+    for (std::string_view bytes : contents) producers.push_back([bytes](OutputSink &sink) { sink.Write(bytes); });
+    return CommitProduced(producers, error);
+}
+
+bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std::string *error) {
+    if (!checked_ || producers.size() != outputs_.size()) {
+        *error = "the outputs were not checked before they were written";
+        return false;
+    }
+    return output_platform::CommitAll(outputs_, producers, error);
 }
 
 }  // namespace vx

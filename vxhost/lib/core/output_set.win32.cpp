@@ -60,7 +60,6 @@ bool Resolve(OutputSet::Target &t, std::string *error) {
         *error = t.Shown() + ": " + problem;
         return false;
     };
-    if (t.given.empty()) return fail("an empty path names no file");
     if (t.given == "-") {
         t.kind = OutputSet::Target::Kind::Stream;
         t.descriptor = 1;
@@ -109,42 +108,34 @@ bool OutputSet::WritesStandardOutput() const {
     return false;
 }
 
-bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::string *error) {
-    std::vector<OutputProducer> producers;
-    for (std::string_view bytes : contents) producers.push_back([bytes](OutputSink &sink) { sink.Write(bytes); });
-    return CommitProduced(producers, error);
-}
+namespace {
 
-bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std::string *error) {
-    if (!checked_ || producers.size() != outputs_.size()) {
-        *error = "the outputs were not checked before they were written";
-        return false;
-    }
-    gTemporaryCount = 0;
-    SetConsoleCtrlHandler(RemoveTemporaries, TRUE);
-    std::vector<const Target *> prepared;
-    auto finish = [&](bool ok) {
-        if (!ok)
-            for (const Target *target : prepared) DiscardTemporaryFile(target->path);
-        gTemporaryCount = 0;
-        SetConsoleCtrlHandler(RemoveTemporaries, FALSE);
-        return ok;
-    };
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-        const Target &t = outputs_[i];
+using Target = OutputSet::Target;
+
+// Every regular file into its temporary file (remembered for Ctrl-C); *prepared the ones made.
+bool WriteTemporaries(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
+                      std::vector<const Target *> *prepared, std::string *error) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Target &t = outputs[i];
         if (t.kind != Target::Kind::File) continue;
         const std::wstring temporary = fs::u8path(TemporaryPathFor(t.path)).wstring();
         if (gTemporaryCount >= kMostTemporaries || temporary.size() >= MAX_PATH) {
             *error = t.Shown() + ": the path is too long to write safely";
-            return finish(false);
+            return false;
         }
         wcscpy(gTemporaries[gTemporaryCount], temporary.c_str());
         InterlockedIncrement(&gTemporaryCount);
-        if (!WriteTemporaryFile(t.path, producers[i], error, t.what.c_str())) return finish(false);
-        prepared.push_back(&t);
+        if (!WriteTemporaryFile(t.path, producers[i], error, t.what.c_str())) return false;
+        prepared->push_back(&t);
     }
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-        const Target &t = outputs_[i];
+    return true;
+}
+
+// Devices and standard output, written as they are before anything regular is replaced.
+bool WriteStreams(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
+                  std::string *error) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Target &t = outputs[i];
         if (t.kind != Target::Kind::Stream) continue;
         std::string bytes;
         StringSink collected(bytes);
@@ -152,7 +143,7 @@ bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std
         std::FILE *file = t.descriptor == 1 ? stdout : std::fopen(t.path.c_str(), "wb");
         if (!file) {
             *error = t.Shown() + ": cannot open it to write the " + t.what + ": " + std::strerror(errno);
-            return finish(false);
+            return false;
         }
         if (t.descriptor == 1) {
             std::fflush(stdout);
@@ -162,10 +153,15 @@ bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std
         written = (t.descriptor == 1 ? std::fflush(file) == 0 : std::fclose(file) == 0) && written;
         if (!written) {
             *error = t.Shown() + ": cannot write the " + t.what + ": " + std::strerror(errno);
-            return finish(false);
+            return false;
         }
     }
-    // Renames: each replaced file is kept under a second name until all are in place.
+    return true;
+}
+
+// Renames: each replaced file is kept under a second name until all are in place. On a failure
+// the ones before are put back and the temporaries after it removed.
+bool RenameIntoPlace(const std::vector<const Target *> &prepared, std::string *error) {
     struct Replaced {
         const Target *target;
         std::string backup;
@@ -190,13 +186,32 @@ bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std
                 DeleteFileW(fs::u8path(r.target->path).c_str());
         }
         for (size_t j = k + 1; j < prepared.size(); ++j) DiscardTemporaryFile(prepared[j]->path);
-        prepared.clear();
-        return finish(false);
+        return false;
     }
     for (const Replaced &r : replaced)
         if (!r.backup.empty()) DeleteFileW(fs::u8path(r.backup).c_str());
-    prepared.clear();
-    return finish(true);
+    return true;
 }
+
+}  // namespace
+
+namespace output_platform {
+
+bool CommitAll(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
+               std::string *error) {
+    gTemporaryCount = 0;
+    SetConsoleCtrlHandler(RemoveTemporaries, TRUE);
+    std::vector<const Target *> prepared;
+    bool ok = WriteTemporaries(outputs, producers, &prepared, error) && WriteStreams(outputs, producers, error);
+    if (!ok)
+        for (const Target *target : prepared) DiscardTemporaryFile(target->path);
+    else
+        ok = RenameIntoPlace(prepared, error);
+    gTemporaryCount = 0;
+    SetConsoleCtrlHandler(RemoveTemporaries, FALSE);
+    return ok;
+}
+
+}  // namespace output_platform
 
 }  // namespace vx

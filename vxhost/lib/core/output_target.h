@@ -1,12 +1,13 @@
 // One output of an OutputSet as Check resolves it, and the platform's share
 // of the work. output_set.cpp holds what every platform does alike (declaring,
-// comparing, naming); output_set.posix.cpp and output_set.win32.cpp resolve a
-// path, identify a file and commit.
+// comparing, naming, the order of a commit's checks); output_set.posix.cpp and
+// output_set.win32.cpp resolve a path, identify a file and write.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/output_set.h"
 
@@ -45,6 +46,11 @@ bool Resolve(OutputSet::Target &target, std::string *error);
 // The file an input names ("-" is standard input where it can be identified);
 // nothing when it cannot be looked at, which its reader then reports.
 std::optional<FileIdentity> IdentityOfInput(const std::string &given);
+// Writes output i with producers[i]: regular files to temporary files first, then devices and
+// descriptors, then every regular file renamed into place. False with *error and nothing
+// regular replaced when any step fails.
+bool CommitAll(const std::vector<OutputSet::Target> &outputs, const std::vector<OutputProducer> &producers,
+               std::string *error);
 
 }  // namespace output_platform
 
