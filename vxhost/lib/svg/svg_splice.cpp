@@ -6,6 +6,7 @@
 #include <deque>
 #include <set>
 
+#include "svg/instance_entries.h"
 #include "svg/svg_error.h"
 #include "svg/svg_markup.h"
 #include "svg/svg_values.h"
@@ -286,12 +287,7 @@ private:
             out += "entry";
             AppendAttribute(out, "key", key);
             AppendAttribute(out, "type", EntryTypeName(TypeOf(value)));
-            std::string text;
-            if (auto *i = std::get_if<int32_t>(&value)) text = std::to_string(*i);
-            if (auto *f = std::get_if<float>(&value)) text = NumberText(*f);
-            if (auto *b = std::get_if<bool>(&value)) text = *b ? "true" : "false";
-            if (auto *s = std::get_if<std::string>(&value)) text = *s;
-            AppendAttribute(out, "value", text);
+            AppendAttribute(out, "value", EntryValueText(value));
             out += "/>";
         }
         out += "</";
