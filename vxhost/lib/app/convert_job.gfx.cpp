@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -68,6 +69,9 @@ public:
         }
         return status;
     }
+
+    // What the run would say as it is taken apart.
+    void NoteUnfiredFaults() { app_.NoteUnfiredFaults(); }
 
 private:
     bool CheckOutputs(std::string *error) {
@@ -254,7 +258,7 @@ private:
 
         Document &doc = host_.Get<Document>();
         doc.LimitArts(o_.artCapacity);
-        ImportedSvg svg;
+        ImportedSvg &svg = svg_;
         std::error_code sizeError;
         const bool largeInput = o_.input != "-" && std::filesystem::file_size(o_.input, sizeError) >= kLargeInputBytes;
         BeginPhase(largeInput && !sizeError, "reading " + o_.input);
@@ -484,6 +488,7 @@ private:
     Host &host_;
     ModuleSession &session_;
     dialog::UserScript script_;
+    ImportedSvg svg_;
     std::map<uint32_t, VxErr> notEdited_;  // objects whose dialog did not end with OK, and what Edit Parameters answered
     OutputSet outputs_;
     bool phaseShown_ = false;
@@ -494,7 +499,16 @@ private:
 }  // namespace
 
 int RunConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err) {
-    return ConvertRun(options, out, err).Run();
+    auto run = std::make_unique<ConvertRun>(options, out, err);
+    const int status = run->Run();
+    if (options.exitWhenDone) {
+        run->NoteUnfiredFaults();
+        out.flush();
+        err.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 }  // namespace vx

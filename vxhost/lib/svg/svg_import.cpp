@@ -304,7 +304,8 @@ private:
 
     SvgStyle StyleOf(pugi::xml_node node, const SvgStyle &parent) const {
         std::vector<std::pair<std::string, std::string>> attributes;
-        for (pugi::xml_attribute a : node.attributes()) attributes.emplace_back(a.name(), a.value());
+        for (pugi::xml_attribute a : node.attributes())
+            if (IsPresentationAttribute(a.name())) attributes.emplace_back(a.name(), a.value());
         std::optional<StyleProblem> problem;
         SvgStyle style = CascadeStyle(parent, attributes, node.attribute("style").value(), &problem,
                                       sheet_.Empty() ? std::vector<MatchedDeclaration>{} : sheet_.Match(node));

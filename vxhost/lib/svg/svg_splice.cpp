@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <set>
 
 #include "svg/instance_entries.h"
@@ -66,13 +67,15 @@ struct SpliceEdit {
     std::string text;           // what replaces them, unless an instance is written there
     // An instance, written only when the file is: its place was found before.
     const SplicedInstance *instance = nullptr;
-    Geom::Affine parentCtm = Geom::identity();
+    const Geom::Affine *parentCtm = nullptr;  // an origin's, which outlives the splice
     std::string_view hidden;  // the hidden original the file held for it
+    std::string_view name;    // the id its group is written with (the art's, or one made unique)
     bool fromFile = false;    // its source has an element in the file
-    std::string name;         // the id its group is written with
 };
 
 namespace {
+
+const Geom::Affine kIdentity = Geom::identity();
 
 // Below this the edited text is gathered before it goes to the sink.
 constexpr size_t kSinkBlock = 1 << 18;
@@ -97,22 +100,24 @@ public:
             if (!display) continue;
             SpliceEdit edit;
             edit.instance = &instance;
+            edit.parentCtm = &kIdentity;
             auto origin = source_.origins.find(instance.source);
             edit.fromFile = origin != source_.origins.end();
             if (edit.fromFile) {
                 edit.begin = origin->second.begin;
                 edit.end = ElementEnd(original, edit.begin);
-                edit.parentCtm = origin->second.parentCtm;
+                edit.parentCtm = &origin->second.parentCtm;
                 if (origin->second.hiddenBegin != kNoOffset) {
                     size_t end = ElementEnd(original, origin->second.hiddenBegin);
                     if (end != kNoOffset)
                         edit.hidden = std::string_view(original).substr(origin->second.hiddenBegin,
                                                                         end - origin->second.hiddenBegin);
                 }
-            } else if (!PlaceAfterSibling(instance.display, instances, &edit.begin, &edit.parentCtm)) {
-                throw SvgError({{}, 0, "the object \"" + display->name + "\"", {}, {},
-                                "has no place in the file to be written at"});
             } else {
+                StartPlacing();
+                if (!PlaceAfterSibling(instance.display, instances, &edit.begin, &edit.parentCtm))
+                    throw SvgError({{}, 0, "the object \"" + display->name + "\"", {}, {},
+                                    "has no place in the file to be written at"});
                 edit.end = edit.begin;
             }
             if (edit.end == kNoOffset)
@@ -121,15 +126,18 @@ public:
             edit.name = display->name.empty() ? document_.FindArt(instance.source)->name : display->name;
             if (!edit.fromFile && !edit.name.empty()) {
                 // A new object (a blend step) takes a name no id of the file uses.
-                const std::string base = edit.name;
-                for (int n = 2; source_.ids.count(edit.name) || written_.count(edit.name); ++n)
-                    edit.name = base + "-" + std::to_string(n);
+                std::string name(edit.name);
+                for (int n = 2; source_.ids.count(name) || written_.count(name); ++n)
+                    name = std::string(edit.name) + "-" + std::to_string(n);
+                madeNames_.push_back(std::move(name));
+                edit.name = madeNames_.back();
             }
-            written_.insert(edit.name);
-            placed_[instance.display] = edit.end;
-            placedCtm_[instance.display] = edit.parentCtm;
             edits_.push_back(std::move(edit));
+            if (placing_) Placed(edits_.size() - 1);
         }
+        written_.clear();
+        placedEdit_.clear();
+        const size_t instanceEdits = edits_.size();
         Restore(instances, &edits_);
         if (!options_.flatten && source_.prefix.empty() && source_.rootTagClose != kNoOffset && !edits_.empty()) {
             SpliceEdit declaration;
@@ -138,7 +146,22 @@ public:
             declaration.text = " xmlns:" + std::string(kFormixPrefix) + "=\"" + kFormixNamespaceUri + "\"";
             edits_.push_back(std::move(declaration));
         }
-        std::stable_sort(edits_.begin(), edits_.end(), [](const SpliceEdit &a, const SpliceEdit &b) { return a.begin < b.begin; });
+        // In file order, equal places in the order made. The instances come in the drawing's
+        // order, which is nearly always the file's: then the few other edits are put in their
+        // places, without sorting (and a sort's buffer as large as the edits) at all.
+        auto before = [](const SpliceEdit &a, const SpliceEdit &b) { return a.begin < b.begin; };
+        if (!std::is_sorted(edits_.begin(), edits_.begin() + long(instanceEdits), before) ||
+            edits_.size() - instanceEdits > 64) {
+            std::stable_sort(edits_.begin(), edits_.end(), before);
+            return;
+        }
+        std::vector<SpliceEdit> others(std::make_move_iterator(edits_.begin() + long(instanceEdits)),
+                                       std::make_move_iterator(edits_.end()));
+        edits_.resize(instanceEdits);
+        for (SpliceEdit &other : others) {
+            auto at = std::upper_bound(edits_.begin(), edits_.end(), other, before);
+            edits_.insert(at, std::move(other));
+        }
     }
 
     // Writes the edited file in order, in blocks.
@@ -212,16 +235,16 @@ private:
     // A new object (made by the host, such as a blend step) goes after the
     // nearest earlier sibling that has a place in the file.
     bool PlaceAfterSibling(VxArtRef display, const std::vector<SplicedInstance> &instances, size_t *at,
-                           Geom::Affine *parentCtm) {
+                           const Geom::Affine **parentCtm) {
         const Art *art = document_.FindArt(display);
         const Art *parent = art ? document_.FindArt(art->parent) : nullptr;
         if (!parent) return false;
         auto self = std::find(parent->children.begin(), parent->children.end(), display);
         for (auto it = self; it != parent->children.begin();) {
             --it;
-            if (auto placed = placed_.find(*it); placed != placed_.end()) {
-                *at = placed->second;
-                *parentCtm = placedCtm_[*it];
+            if (auto placed = placedEdit_.find(*it); placed != placedEdit_.end()) {
+                *at = edits_[placed->second].end;
+                *parentCtm = edits_[placed->second].parentCtm;
                 return true;
             }
             VxArtRef source = *it;
@@ -231,11 +254,24 @@ private:
                 size_t end = ElementEnd(source_.text.original, origin->second.begin);
                 if (end == kNoOffset) return false;
                 *at = end;
-                *parentCtm = origin->second.parentCtm;
+                *parentCtm = &origin->second.parentCtm;
                 return true;
             }
         }
         return false;
+    }
+
+    // Where the instances placed so far went and which ids they took, kept only from the first
+    // new object on (most runs have none): a new object goes after one of them, under an id
+    // none of them has.
+    void StartPlacing() {
+        if (placing_) return;
+        placing_ = true;
+        for (size_t i = 0; i < edits_.size(); ++i) Placed(i);
+    }
+    void Placed(size_t edit) {
+        placedEdit_[edits_[edit].instance->display] = edit;
+        written_.insert(std::string(edits_[edit].name));
     }
 
     void WriteEntries(std::string &out, const char *local, VxRef dictionaryRef) {
@@ -264,7 +300,7 @@ private:
         const SplicedInstance &instance = *edit.instance;
         const Art &display = *document_.FindArt(instance.display);
         currentSource_ = instance.source;
-        parentInverse_ = edit.parentCtm.inverse();
+        parentInverse_ = edit.parentCtm->inverse();
         std::string &text = *out;
         text += "<g";
         if (!edit.name.empty()) AppendAttribute(text, "id", edit.name);
@@ -478,9 +514,10 @@ private:
     double scale_;
     VxArtRef currentSource_ = 0;
     Geom::Affine parentInverse_ = Geom::identity();
-    std::unordered_map<VxArtRef, size_t> placed_;
-    std::set<std::string> written_;  // ids of the instance groups written so far
-    std::unordered_map<VxArtRef, Geom::Affine> placedCtm_;
+    bool placing_ = false;
+    std::unordered_map<VxArtRef, size_t> placedEdit_;  // display group -> its edit, while placing
+    std::set<std::string> written_;                    // ids of the instance groups, while placing
+    std::deque<std::string> madeNames_;                // ids made unique, which edits view
     std::vector<SpliceEdit> edits_;  // in the order of the file
 };
 
