@@ -62,11 +62,14 @@ static std::string Describe(const Dictionary &dictionary, VxRef ref) {
 }
 
 Status DictionaryStore::Read(VxRef dictionary, VxRef key, EntryType type, DictionaryValue *value) const {
-    Status status;
-    const Dictionary *dict = Find(dictionary, &status);
-    if (!dict) return status;
-    const std::string *name = KeyName(key, &status);
-    if (!name) return status;
+    // Every Go Live reads its parameters here: live references take the short way, and
+    // only a refused one goes through the look-ups that say why.
+    const Dictionary *dict = dictionaries_.Get(dictionary);
+    const std::string *name = keys_.Get(key);
+    if (!dict || !name) [[unlikely]] {
+        Status status;
+        if (!Find(dictionary, &status) || !KeyName(key, &status)) return status;
+    }
     auto it = dict->entries.find(*name);
     if (it == dict->entries.end()) return Status::Fail(kHostErrMissingKey, {});
     if (TypeOf(it->second) != type)
