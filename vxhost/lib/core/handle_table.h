@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/host_codes.h"
+#include "core/status.h"
 #include "host/vx_abi.h"
 
 namespace vx {
@@ -105,6 +106,13 @@ public:
         const Slot *slot = LiveSlot(ref);
         return slot ? slot->object.get() : nullptr;
     }
+    // The object, or null with the refusal in *status (when status is given).
+    T *Get(VxRef ref, Status *status) const {
+        if (const Slot *slot = LiveSlot(ref)) [[likely]]
+            return slot->object.get();
+        Refused(ref, status);
+        return nullptr;
+    }
 
     // Destroys the object; its reference and every copy become stale. False when ref is not live.
     bool Remove(VxRef ref);
@@ -135,6 +143,12 @@ private:
     }
     // Why ref names no live object of this table: the error and its sentence.
     void Refuse(VxRef ref, Found &found) const;
+    [[gnu::noinline]] void Refused(VxRef ref, Status *status) const {
+        if (!status) return;
+        Found found;
+        Refuse(ref, found);
+        *status = Status::Fail(found.error, std::move(found.problem));
+    }
     VxRef MakeRef(uint32_t index, uint8_t generation) const {
         return (uint32_t(kind_) << 27) | (uint32_t(generation & layout_.GenerationMask()) << layout_.slotBits) |
                (index & layout_.SlotMask());

@@ -6,12 +6,18 @@ namespace vx {
 
 std::string Quoted(const char *text) { return text ? QuotedText(text) : "null"; }
 
-HostCall::HostCall(const char *suite, const char *operation, std::string arguments) : arguments_(std::move(arguments)) {
+HostCall::HostCall(const char *suite, const char *operation, std::string arguments) {
+    Held().arguments = std::move(arguments);
     Name(suite, operation);
     record_.argumentCount = 1;
     record_.names[0] = nullptr;
     record_.kinds[0] = RawKind::Verbatim;
     Begin();
+}
+
+HostCall::HeldTexts &HostCall::Held() {
+    if (!held_) held_ = std::make_unique<HeldTexts>();
+    return *held_;
 }
 
 VxErr HostCall::Result() {
@@ -26,15 +32,15 @@ VxErr HostCall::Injected(VxErr code) {
 }
 
 VxErr HostCall::Misuse(VxErr result, std::string problem) {
-    problem_ = std::move(problem);
-    record_.problemKind = problem_.empty() ? RawKind::None : RawKind::Text;
+    record_.problemKind = problem.empty() ? RawKind::None : RawKind::Text;
+    if (!problem.empty()) Held().problem = std::move(problem);
     return Finish(result);
 }
 
 void HostCall::Note(std::string what) {
-    note_ = std::move(what);
     record_.formatNote = nullptr;
-    record_.noteKind = note_.empty() ? RawKind::None : RawKind::Verbatim;
+    record_.noteKind = what.empty() ? RawKind::None : RawKind::Verbatim;
+    if (!what.empty()) Held().note = std::move(what);
 }
 
 }  // namespace vx

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -149,9 +150,12 @@ private:
     // Hands the entry to the live host's journal; texts held here are pointed at now, and the
     // journal copies them before this call ends.
     void Record() {
-        if (record_.argumentCount == 1 && record_.kinds[0] == RawKind::Verbatim) record_.arguments[0].text = arguments_.c_str();
-        if (record_.noteKind == RawKind::Verbatim) record_.note.text = note_.c_str();
-        if (record_.problemKind == RawKind::Text) record_.problem.text = problem_.c_str();
+        if (held_) {
+            if (record_.argumentCount == 1 && record_.kinds[0] == RawKind::Verbatim)
+                record_.arguments[0].text = held_->arguments.c_str();
+            if (record_.noteKind == RawKind::Verbatim) record_.note.text = held_->note.c_str();
+            if (record_.problemKind == RawKind::Text) record_.problem.text = held_->problem.c_str();
+        }
         Host::Current().journal().Add(record_);
     }
     void AddPairs() {}
@@ -165,9 +169,14 @@ private:
     }
 
     JournalRecord record_;
-    std::string arguments_;  // Verbatim arguments
-    std::string note_;       // a note given as text
-    std::string problem_;
+    // Texts given to the call as strings; most calls have none, so they are made on first use.
+    struct HeldTexts {
+        std::string arguments;  // Verbatim arguments
+        std::string note;       // a note given as text
+        std::string problem;
+    };
+    HeldTexts &Held();
+    std::unique_ptr<HeldTexts> held_;
     std::optional<VxErr> fault_;
     bool recorded_ = false;
 };

@@ -35,9 +35,7 @@ Dictionary *DictionaryStore::Find(VxRef dictionary, Status *status) {
 }
 
 const Dictionary *DictionaryStore::Find(VxRef dictionary, Status *status) const {
-    auto found = dictionaries_.Find(dictionary);
-    if (!found.object && status) *status = Status::Fail(found.error, found.problem);
-    return found.object;
+    return dictionaries_.Get(dictionary, status);
 }
 
 VxRef DictionaryStore::KeyForName(std::string_view name) {
@@ -51,11 +49,7 @@ VxRef DictionaryStore::KeyForName(std::string_view name) {
     return key;
 }
 
-const std::string *DictionaryStore::KeyName(VxRef key, Status *status) const {
-    auto found = keys_.Find(key);
-    if (!found.object && status) *status = Status::Fail(found.error, found.problem);
-    return found.object;
-}
+const std::string *DictionaryStore::KeyName(VxRef key, Status *status) const { return keys_.Get(key, status); }
 
 static std::string Describe(const Dictionary &dictionary, VxRef ref) {
     return dictionary.owner.empty() ? DescribeRef(ref) : DescribeRef(ref) + " (" + dictionary.owner + ")";
