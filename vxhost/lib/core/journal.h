@@ -73,13 +73,15 @@ struct JournalRecord {
     bool injected = false;
     RawKind noteKind = RawKind::None;     // None, Signed, Ref, Text or Verbatim (in note)
     RawKind problemKind = RawKind::None;  // Text when the call misused the host (in problem)
-    const char *names[kMaxArguments] = {};  // null for a Verbatim argument list; first argumentCount set
-    RawBits arguments[kMaxArguments] = {};
-    RawKind kinds[kMaxArguments] = {};
     RawBits note{};
     RawBits problem{};
     NoteFormatter formatNote = nullptr;  // when set, the note is formatNote(notePayload)
-    uint64_t notePayload[4] = {};        // set with formatNote
+    // Only the first argumentCount arguments are set and read, and notePayload only with
+    // formatNote: every host call makes a record, so the rest is not cleared.
+    const char *names[kMaxArguments];  // null for a Verbatim argument list
+    RawBits arguments[kMaxArguments];
+    RawKind kinds[kMaxArguments];
+    uint64_t notePayload[4];  // set with formatNote
 };
 
 class Journal {
