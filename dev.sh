@@ -127,6 +127,21 @@ cmd_demo() {
   fi
 }
 
+# A whole test run keeps four build trees, a wine prefix and the packages: about
+# 3 GB. Where the disk is short, a sanitized tree goes once its tests have passed
+# (the next run builds it again), so that the trees still to come fit.
+SHORT_DISK_MB=3000
+free_disk_mb() { df -Pm "$ROOT" | awk 'NR == 2 { print $4 }'; }
+
+release_tree_if_disk_short() {
+  local preset=$1 free
+  free=$(free_disk_mb)
+  if ((free < SHORT_DISK_MB)); then
+    log "only $free MB free: removing build/$preset, its tests passed"
+    rm -rf "${ROOT:?}/build/$preset"
+  fi
+}
+
 package_preset() {
   local preset=$1
   log "packaging preset $preset"
@@ -260,16 +275,19 @@ cmd_test() {
   command -v npm >/dev/null || install_packages npm
   log "npm packages of the browser tests"
   (cd tests/browser && npm ci --no-audit --no-fund --loglevel=error)
+  log "$(free_disk_mb) MB free for the build trees (a whole run needs about 3 000)"
   build native
   ctest --preset native -j "$JOBS"
   build asan
   ctest --preset asan -j "$JOBS"
+  release_tree_if_disk_short asan
   build windows
   wine_prefix
   ctest --preset windows -j "$(( JOBS < 4 ? JOBS : 4 ))"
   package_preset native
   package_preset windows
   check_packages
+  release_tree_if_disk_short windows
   # clang-14 with ASan and UBSan: the native tests once more, the kept fuzz findings, then each fuzz target briefly.
   build clang
   ctest --preset clang -j "$JOBS"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/child_process.h"
+#include "support/child_process.h"
 #include "loader/property_list.h"
 
 namespace fs = std::filesystem;

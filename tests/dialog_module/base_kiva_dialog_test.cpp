@@ -8,7 +8,7 @@
 
 #include "dialog/base_kiva_dialog.h"
 #include "framework/suite_tables.h"
-#include "in_process_module.h"
+#include "support/in_process_module.h"
 
 namespace {
 
@@ -44,7 +44,10 @@ size_t CountOf(const std::string &event) { return size_t(std::count(gEvents.begi
 
 class BaseKivaDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { gEvents.clear(); }
+    void SetUp() override {
+        gEvents.clear();
+        module_.Start();
+    }
     InProcessModule module_;
 };
 
@@ -189,6 +192,7 @@ TEST_F(BaseKivaDialogTest, CallbacksOfADialogWithoutObjectDoNothing) {
 
 TEST(ItemHandle, NullHandleDoesNothingAndReadsUnchecked) {
     InProcessModule module;
+    module.Start();
     const size_t before = module.host.journal().Entries().size();
     ItemHandle none;
     none.SetEnabled(true);

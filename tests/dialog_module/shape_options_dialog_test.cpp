@@ -8,7 +8,7 @@
 #include "dialog/shape_options_dialog.h"
 #include "document/dictionary_store.h"
 #include "framework/suite_tables.h"
-#include "in_process_module.h"
+#include "support/in_process_module.h"
 
 namespace {
 
@@ -17,6 +17,7 @@ using vx::dialog::ItemSnapshot;
 class ShapeOptionsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        module_.Start();
         message_.d = module_.header;
         message_.parameters = module_.host.Get<vx::DictionaryStore>().NewDictionary("test parameters");
         message_.context = 0;

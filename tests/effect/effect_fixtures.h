@@ -1,6 +1,7 @@
 // Fixtures of the shape effect's tests. Both use the real vxhost: either the
-// module's core linked into the test and given the host's suites through the
-// module's own SuiteSet, or the built module loaded and driven through main.
+// module's core in this process (support/in_process_module.h) given the host's
+// suites through the module's own SuiteSet, or the built module loaded and
+// driven through main.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "host/message.h"
 #include "loader/plugin_session.h"
 #include "suites/suite_catalog.h"
+#include "support/in_process_module.h"
 
 namespace effect_test {
 
@@ -137,26 +139,12 @@ private:
 };
 
 // The module's core in this process, with every suite of its tables acquired
-// from a live vxhost by the module's SuiteSet. The session loads no module;
-// it offers the host's suites and stands for the module where the host needs one.
-class ModuleCoreTest : public ::testing::Test, public HostAccess {
+// from a live vxhost by the module's SuiteSet.
+class ModuleCoreTest : public ::testing::Test, public InProcessModule, public HostAccess {
 protected:
-    ModuleCoreTest() : HostAccess(host), session(host) { vx::OfferAllSuites(host); }
+    ModuleCoreTest() : HostAccess(host) {}
 
-    void SetUp() override {
-        gBasicSuite = host.basicSuite();
-        suites = std::make_unique<SuiteSet>();
-        ASSERT_EQ(suites->error, 0);
-    }
-    void TearDown() override {
-        host.faults().Clear();
-        suites.reset();
-        gBasicSuite = nullptr;
-    }
-
-    vx::Host host;
-    vx::ModuleSession session;
-    std::unique_ptr<SuiteSet> suites;
+    void SetUp() override { AcquireSuites(); }
 };
 
 // The built module, loaded and started through vxhost as the application would.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/error_reporting.h"
-#include "module_host.h"
+#include "support/in_process_module.h"
 #include "suites/host_strings.h"
 
 namespace {

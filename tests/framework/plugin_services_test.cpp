@@ -1,13 +1,13 @@
 // The base services of Plugin and the registration of FormixPlugin, run
 // in-process against vxhost; the lifecycle through the loaded module is
-// covered end to end in tests/lifecycle.
+// covered end to end in tests/loader/lifecycle_test.cpp.
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "framework/app_context_scope.h"
 #include "framework/suite_set.h"
-#include "module_host.h"
+#include "support/in_process_module.h"
 #include "recording_plugin.h"
 
 namespace {

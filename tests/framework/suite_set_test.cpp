@@ -5,7 +5,7 @@
 
 #include "framework/plugin.h"
 #include "framework/suite_set.h"
-#include "module_host.h"
+#include "support/in_process_module.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Opening modules: what is checked before any code is mapped, and the
-// reload copies a session makes. (The lifecycle itself is in tests/lifecycle.)
+// reload copies a session makes. (The lifecycle itself is in lifecycle_test.cpp.)
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,19 @@ TEST(OutOfRangeSvg, NumbersAtTheEdgeOfTheFloatRangeAreTaken) {
     EXPECT_FLOAT_EQ(bounds.right, 0.0f);
     EXPECT_FLOAT_EQ(bounds.bottom, -3e38f);
     EXPECT_EQ(imported.Bounds("tiny").left, 0.0f) << "a number too small for a double is 0";
+}
+
+// What vxhost writes for the largest float, read as a double, lies a little above FLT_MAX:
+// it is still that float, so vxhost's own output opens again.
+TEST(OutOfRangeSvg, TheLargestFloatAsWrittenReadsBackAsIt) {
+    Imported imported;
+    ImportInto(imported, Svg(R"(<rect id="shortest" x="-3.4028235e+38" width="3.4028235e+38" height="5"/>
+<rect id="nine" x="-3.40282347e+38" width="3.40282347e+38" height="5"/>)"));
+    for (const char *name : {"shortest", "nine"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(imported.Bounds(name).left, -FLT_MAX);
+        EXPECT_EQ(imported.Bounds(name).right, 0.0f);
+    }
 }
 
 TEST(NonUtf8Svg, IsRefusedNamingTheLineUnlessItsEncodingIsDeclared) {

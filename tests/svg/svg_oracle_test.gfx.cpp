@@ -21,10 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ExportPlain(const Imported &imported) {
-    DictionaryStore dictionaries;
-    return ExportSvg(imported.document, dictionaries, imported.svg.canvas, nullptr, {});
-}
+std::string ExportPlain(const Imported &imported) { return ExportSvg(imported.document, imported.svg.canvas); }
 
 fs::path TempDir(const std::string &name) {
     fs::path dir = fs::temp_directory_path() / ("formix_svg_" + name + "_" + std::to_string(::getpid()));

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "io/child_process.h"
+#include "support/child_process.h"
 
 namespace {
 

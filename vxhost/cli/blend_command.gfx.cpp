@@ -34,6 +34,7 @@ Examples:
     vxcli::AddInputOptions(*c, *texts);
     c->callback([options, texts] {
         vxcli::FinishParameterOptions(*options, *texts);
+        options->exitWhenDone = true;  // vxhost runs one command per process
         int status = vx::RunConvert(*options, std::cout, std::cerr);
         if (status != 0) throw CLI::RuntimeError(status);
     });

@@ -83,6 +83,7 @@ Examples:
     c->add_option("--prefs", options->prefs, "Preferences file for --via-dialog (default: the user's own)");
     c->callback([options, texts] {
         vxcli::FinishParameterOptions(*options, *texts);
+        options->exitWhenDone = true;  // vxhost runs one command per process
         int status = vx::RunConvert(*options, std::cout, std::cerr);
         if (status != 0) throw CLI::RuntimeError(status);
     });

@@ -23,7 +23,11 @@ std::string CommandMessage(const std::string &command, const std::string &messag
 CommandHost::CommandHost(const CommandSetup &setup, std::ostream &err)
     : HostedModule(ForHost(setup, err)), command_(setup.command), err_(err) {}
 
-CommandHost::~CommandHost() {
+CommandHost::~CommandHost() { NoteUnfiredFaults(); }
+
+void CommandHost::NoteUnfiredFaults() {
+    if (faultsNoted_) return;
+    faultsNoted_ = true;
     for (const std::string &line : UnfiredFaultNotes()) Note(line);
 }
 

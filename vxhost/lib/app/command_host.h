@@ -40,6 +40,8 @@ public:
     void Warn(const std::string &message);
     // Reports "note: message".
     void Note(const std::string &message);
+    // Notes each fault rule of the setup that never fired, once (the destructor does it otherwise).
+    void NoteUnfiredFaults();
     // Opens and starts the module at path, reporting why not; false when it cannot run.
     bool OpenAndStart(const std::string &path);
 
@@ -49,6 +51,7 @@ public:
 private:
     std::string command_;
     std::ostream &err_;
+    bool faultsNoted_ = false;
 };
 
 }  // namespace vx

@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "core/output_set.h"
@@ -67,6 +69,9 @@ public:
         }
         return status;
     }
+
+    // What the run would say as it is taken apart.
+    void NoteUnfiredFaults() { app_.NoteUnfiredFaults(); }
 
 private:
     bool CheckOutputs(std::string *error) {
@@ -253,7 +258,7 @@ private:
 
         Document &doc = host_.Get<Document>();
         doc.LimitArts(o_.artCapacity);
-        ImportedSvg svg;
+        ImportedSvg &svg = svg_;
         std::error_code sizeError;
         const bool largeInput = o_.input != "-" && std::filesystem::file_size(o_.input, sizeError) >= kLargeInputBytes;
         BeginPhase(largeInput && !sizeError, "reading " + o_.input);
@@ -373,27 +378,21 @@ private:
         Document &doc = host_.Get<Document>();
         DictionaryStore &store = host_.Get<DictionaryStore>();
         LiveEffectInstances &instances = host_.Get<LiveEffectInstances>();
-        // Everything is made before anything is written, so that a failure
-        // (an object with no place in the file, a canvas too large to draw) leaves no outputs.
+        // Whatever can fail (an object with no place in the file, a canvas too large to draw)
+        // is done before anything is written, and the outputs are put in place together.
         std::vector<SplicedInstance> spliced;
         for (const LiveEffectInstance *instance : instances.All())
             spliced.push_back(SplicedInstance{effectName, instance->source, instance->display, instance->parameters,
                                               instance->instanceInfo, o_.scale.has_value()});
-        std::string text, report, error;
+        std::string error;
         const bool manyObjects = spliced.size() >= kManyObjects;
-        BeginPhase(manyObjects, "making " + o_.output);
+        // Places and ids are found first, where a splice can fail; the text and the report are
+        // then written straight into their temporary files as they are made.
+        std::unique_ptr<PreparedSplice> splice;
         try {
-            SpliceSvg(doc, store, svg, spliced, SpliceOptions{o_.flatten}, &text);
+            splice = std::make_unique<PreparedSplice>(doc, store, svg, spliced, SpliceOptions{o_.flatten});
         } catch (const SvgError &e) {
-            EndPhase();
             return Fail(o_.output + ": " + e.what());
-        }
-        if (IsGzipPath(o_.output)) text = GzipCompress(text);
-        EndPhase();
-        if (!o_.json.empty()) {
-            BeginPhase(manyObjects, "making " + o_.json);
-            WriteReport(doc, store, instances, &report, notEdited_);
-            EndPhase();
         }
         RenderResult picture;
         if (!o_.png.empty()) {
@@ -403,11 +402,32 @@ private:
         std::string png;
         if (picture.surface && !EncodePng(picture.surface.get(), &png, &error))
             return Fail(o_.png + ": cannot encode the PNG: " + error);
-        std::vector<std::string_view> contents = {text};
-        if (!o_.json.empty()) contents.push_back(report);
-        if (picture.surface) contents.push_back(png);
-        BeginPhase(manyObjects, "writing " + std::to_string(contents.size()) + " file(s)");
-        const bool committed = outputs_.Commit(contents, &error);
+        std::vector<OutputProducer> producers;
+        producers.push_back([&](OutputSink &sink) {
+            BeginPhase(manyObjects, "making " + o_.output);
+            if (IsGzipPath(o_.output)) {
+                std::string text;
+                StringSink collected(text);
+                splice->Write(collected);
+                sink.Write(GzipCompress(text));
+            } else {
+                splice->Write(sink);
+            }
+            EndPhase();
+        });
+        if (!o_.json.empty())
+            producers.push_back([&](OutputSink &sink) {
+                BeginPhase(manyObjects, "making " + o_.json);
+                WriteReport(doc, store, instances, sink, notEdited_);
+                EndPhase();
+            });
+        if (picture.surface) producers.push_back([&](OutputSink &sink) { sink.Write(png); });
+        // Once the last output is made, what is left is getting every file to the disk and in place.
+        producers.back() = [&, last = producers.back(), count = producers.size()](OutputSink &sink) {
+            last(sink);
+            BeginPhase(manyObjects, "writing " + std::to_string(count) + " file(s)");
+        };
+        const bool committed = outputs_.CommitProduced(producers, &error);
         EndPhase();
         if (!committed) return Fail(error);
         if (picture.opaqueSkipped)
@@ -468,6 +488,7 @@ private:
     Host &host_;
     ModuleSession &session_;
     dialog::UserScript script_;
+    ImportedSvg svg_;
     std::map<uint32_t, VxErr> notEdited_;  // objects whose dialog did not end with OK, and what Edit Parameters answered
     OutputSet outputs_;
     bool phaseShown_ = false;
@@ -478,7 +499,16 @@ private:
 }  // namespace
 
 int RunConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err) {
-    return ConvertRun(options, out, err).Run();
+    auto run = std::make_unique<ConvertRun>(options, out, err);
+    const int status = run->Run();
+    if (options.exitWhenDone) {
+        run->NoteUnfiredFaults();
+        out.flush();
+        err.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 }  // namespace vx

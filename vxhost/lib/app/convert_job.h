@@ -39,6 +39,10 @@ struct ConvertOptions {
     bool flatten = false;
     bool trace = false;
     bool progress = false;  // report progress on long runs
+    // The process ends with the run: once the outputs are in place and the messages written,
+    // exit with the status at once and leave the model (millions of small objects in a large
+    // drawing) to the system instead of taking it apart piece by piece.
+    bool exitWhenDone = false;
     size_t artCapacity = 0;  // most arts the document may hold (0: as many as references address); for tests
     std::vector<FaultRule> faults;  // host operations made to fail, from the module's start on
     // blend: steps between two objects instead of a conversion of the selection.

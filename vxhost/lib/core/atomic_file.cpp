@@ -61,22 +61,69 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::string TemporaryPathFor(const std::string &path) { return path + ".part-" + std::to_string(ProcessId()); }
 
-bool WriteTemporaryFile(const std::string &path, std::string_view bytes, std::string *error, const char *what) {
+namespace {
+
+// Gathers small writes into blocks; after a failed write it drops the rest and keeps errno.
+class FileSink : public OutputSink {
+public:
+    explicit FileSink(int fd) : fd_(fd) { block_.reserve(kBlock); }
+    void Write(std::string_view bytes) override {
+        if (failure_) return;
+        if (block_.size() + bytes.size() > kBlock) {
+            Drain();
+            if (bytes.size() >= kBlock) {
+                Put(bytes);
+                return;
+            }
+        }
+        block_.append(bytes);
+    }
+    // 0 when everything reached the file, or the errno of the first failure.
+    int Finish() {
+        Drain();
+        return failure_;
+    }
+
+private:
+    static constexpr size_t kBlock = 1 << 20;
+    void Drain() {
+        Put(block_);
+        block_.clear();
+    }
+    void Put(std::string_view bytes) {
+        if (failure_) return;
+        errno = 0;
+        if (!WriteAll(fd_, bytes)) failure_ = errno ? errno : EIO;
+    }
+    int fd_;
+    std::string block_;
+    int failure_ = 0;
+};
+
+}  // namespace
+
+bool WriteTemporaryFile(const std::string &path, const OutputProducer &produce, std::string *error, const char *what) {
     const std::string temporary = TemporaryPathFor(path);
     const int fd = OpenForWriting(temporary);
     if (fd < 0) {
         *error = path + ": cannot write the " + what + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes) && FlushToDisk(fd) == 0;
-    const int failure = errno;
-    ok = CloseFile(fd) == 0 && ok;
-    if (!ok) {
-        *error = path + ": cannot write the " + what + ": " + std::strerror(failure ? failure : errno);
+    FileSink sink(fd);
+    produce(sink);
+    int failure = sink.Finish();
+    if (!failure && FlushToDisk(fd) != 0) failure = errno;
+    if (CloseFile(fd) != 0 && !failure) failure = errno;
+    if (failure) {
+        *error = path + ": cannot write the " + what + ": " + std::strerror(failure);
         std::remove(temporary.c_str());
         return false;
     }
     return true;
+}
+
+bool WriteTemporaryFile(const std::string &path, std::string_view bytes, std::string *error, const char *what) {
+    return WriteTemporaryFile(path, [bytes](OutputSink &sink) { sink.Write(bytes); }, error, what);
 }
 
 bool CommitTemporaryFile(const std::string &path, std::string *error, const char *what) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/output_sink.h"
+
 namespace vx {
 
 // Where the contents of path are prepared: "path.part-PID".
@@ -19,6 +21,11 @@ std::string TemporaryPathFor(const std::string &path);
 // Writes bytes to TemporaryPathFor(path) and flushes them to the disk. False with *error
 // ("path: cannot write the <what>: reason") and no temporary file left on any failure.
 bool WriteTemporaryFile(const std::string &path, std::string_view bytes, std::string *error,
+                        const char *what = "file");
+
+// The same, with the bytes written in pieces by produce as it makes them: nothing but a
+// small block is held in memory.
+bool WriteTemporaryFile(const std::string &path, const OutputProducer &produce, std::string *error,
                         const char *what = "file");
 
 // Renames the prepared temporary file over path (replacing what is there). False with *error

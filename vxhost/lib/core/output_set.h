@@ -1,5 +1,5 @@
 // The files one command writes, as one transaction: every output is checked
-// before any work is done, made in memory, and put in place together, so that
+// before any work is done, made into temporary files, and put in place together, so that
 // a failure, SIGINT, SIGTERM or SIGHUP leaves either every output as it was or
 // every one new, and no temporary file behind.
 //
@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/output_sink.h"
+
 namespace vx {
 
 class OutputSet {
@@ -56,6 +58,10 @@ public:
     // descriptors, then every regular file renamed into place with the signals held off until
     // all are. False with *error and nothing regular replaced when any step fails. Check first.
     bool Commit(const std::vector<std::string_view> &contents, std::string *error);
+    // The same, with output i made by producers[i] as it is written: a regular file's bytes go
+    // straight into its temporary file, so that a large output is never held whole; a device or
+    // descriptor gets its output only once every regular file is ready, as above.
+    bool CommitProduced(const std::vector<OutputProducer> &producers, std::string *error);
 
     struct Target;  // one output as resolved by Check
 

@@ -1,3 +1,6 @@
+// The POSIX side of OutputSet: resolving a path through its links, file
+// identity from device and inode, and writing with the signals that would
+// leave temporary files behind handled or held off.
 #include "core/output_set.h"
 
 #include <fcntl.h>
@@ -13,22 +16,22 @@
 #include <optional>
 
 #include "core/atomic_file.h"
+#include "core/output_target.h"
 
 namespace vx {
 
 namespace {
 
-// Which file a path is. A file that does not exist yet is its folder's identity and its name.
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::string name;  // empty for an existing file
-    bool operator==(const Identity &other) const {
-        return device == other.device && inode == other.inode && name == other.name;
-    }
-};
+FileIdentity Of(const struct stat &info, std::string name = {}) {
+    return FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::move(name)};
+}
 
-Identity Of(const struct stat &info, std::string name = {}) { return Identity{info.st_dev, info.st_ino, std::move(name)}; }
+// What an existing file's replacement keeps of it.
+void Keep(const struct stat &info, OutputSet::Target &t) {
+    t.mode = info.st_mode;
+    t.owner = info.st_uid;
+    t.group = info.st_gid;
+}
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -145,157 +148,135 @@ private:
     sigset_t saved_;
 };
 
+// The steps of Resolve: each false with *error naming the output.
+bool Fail(const OutputSet::Target &t, const std::string &problem, std::string *error) {
+    *error = t.Shown() + ": " + problem;
+    return false;
+}
+
+enum class LinkEnd { Failed, Path, ThroughKernel };
+
+// Follows links one by one from the given path, so that a link to a file that does not exist yet
+// still names where to write: *path is where they end, *info its lstat when *exists. A link the
+// kernel resolves itself (/proc/PID/fd/N: "pipe:[1234]") has no path to follow: the file it leads
+// to is opened through it, and t is resolved to it at once (ThroughKernel).
+LinkEnd FollowLinks(OutputSet::Target &t, std::string *path, struct stat *info, bool *exists, std::string *error) {
+    *path = t.given;
+    *exists = false;
+    for (int hops = 0;; ++hops) {
+        if (::lstat(path->c_str(), info) != 0) {
+            if (errno != ENOENT) {
+                Fail(t, "cannot look at " + *path + ": " + Reason(errno), error);
+                return LinkEnd::Failed;
+            }
+            return LinkEnd::Path;
+        }
+        if (!S_ISLNK(info->st_mode)) {
+            *exists = true;
+            return LinkEnd::Path;
+        }
+        if (hops == 40) {
+            Fail(t, "too many levels of symbolic links", error);
+            return LinkEnd::Failed;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path->c_str(), target, sizeof target - 1);
+        if (length < 0) {
+            Fail(t, "cannot read the link " + *path + ": " + Reason(errno), error);
+            return LinkEnd::Failed;
+        }
+        target[length] = '\0';
+        const std::string next = target[0] == '/' ? std::string(target) : FolderOf(*path) + "/" + target;
+        struct stat through {};
+        if (::lstat(next.c_str(), &through) != 0 && errno == ENOENT && ::stat(path->c_str(), &through) == 0) {
+            t.kind = OutputSet::Target::Kind::Stream;
+            t.path = *path;
+            t.identity = Of(through);
+            t.exists = true;
+            Keep(through, t);
+            return LinkEnd::ThroughKernel;
+        }
+        *path = next;
+    }
+}
+
+// An existing file: a folder is refused, a device or FIFO is written as it is, and a regular
+// file must be one this user may replace.
+bool CheckExisting(OutputSet::Target &t, const struct stat &info, std::string *error) {
+    if (S_ISDIR(info.st_mode)) return Fail(t, "is a folder; name a file to write the " + t.what + " to", error);
+    t.identity = Of(info);
+    Keep(info, t);
+    if (!S_ISREG(info.st_mode)) {
+        t.kind = OutputSet::Target::Kind::Stream;
+        if (::access(t.path.c_str(), W_OK) != 0) return Fail(t, "you may not write to it (" + Reason(errno) + ")", error);
+        return true;
+    }
+    t.kind = OutputSet::Target::Kind::File;
+    // Read-only is refused for every user, root included, who could otherwise write anything.
+    if ((info.st_mode & 0222) == 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
+        return Fail(t,
+                    std::string("the file is read-only (mode ") + mode +
+                        "); vxhost does not replace a read-only file (make it writable first, or write elsewhere)",
+                    error);
+    }
+    if (::access(t.path.c_str(), W_OK) != 0)
+        return Fail(t, "you may not write this file (" + Reason(errno) + "); vxhost does not replace it", error);
+    return true;
+}
+
+// The folder a regular file is made in (its temporary file beside it).
+bool CheckFolder(OutputSet::Target &t, std::string *error) {
+    const std::string folder = FolderOf(t.path);
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0)
+        return Fail(t,
+                    errno == ENOENT ? "the folder " + folder + " does not exist"
+                                    : "cannot look at the folder " + folder + ": " + Reason(errno),
+                    error);
+    if (!S_ISDIR(folderInfo.st_mode)) return Fail(t, folder + " is not a folder", error);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return Fail(t, "cannot make files in the folder " + folder + " (" + Reason(errno) + ")", error);
+    if (!t.exists) t.identity = Of(folderInfo, NameOf(t.path));
+    return true;
+}
+
 }  // namespace
 
-struct OutputSet::Target {
-    std::string given;  // as the user wrote it
-    std::string what;
-    enum class Kind { File, Stream } kind = Kind::File;
-    std::string path;   // File: the path after links; Stream: the path to open (empty with a descriptor)
-    int descriptor = -1;
-    bool exists = false;
-    struct stat old {};  // an existing File: its mode and owner
-    Identity identity;
+namespace output_platform {
 
-    std::string Shown() const { return descriptor >= 0 && given == "-" ? DescriptorName(descriptor) : given; }
-};
-
-struct OutputSet::Input {
-    std::string given, what;
-};
-
-OutputSet::OutputSet() = default;
-OutputSet::~OutputSet() = default;
-
-size_t OutputSet::AddOutput(const std::string &path, const std::string &what) {
-    Target target;
-    target.given = path;
-    target.what = what;
-    outputs_.push_back(std::move(target));
-    checked_ = false;
-    return outputs_.size() - 1;
-}
-
-void OutputSet::AddInput(const std::string &path, const std::string &what) { inputs_.push_back({path, what}); }
-
-std::vector<std::string> OutputSet::Given() const {
-    std::vector<std::string> given;
-    for (const Target &target : outputs_) given.push_back(target.Shown());
-    return given;
-}
-
-namespace {
-
-// Resolves one output; false with *error naming it.
 bool Resolve(OutputSet::Target &t, std::string *error) {
-    auto fail = [&](const std::string &problem) {
-        *error = t.Shown() + ": " + problem;
-        return false;
-    };
-    if (t.given.empty()) return fail("an empty path names no file");
     if (std::optional<int> fd = DescriptorNamed(t.given)) {
         struct stat info {};
-        if (::fstat(*fd, &info) != 0) return fail(DescriptorName(*fd) + " is not open");
+        if (::fstat(*fd, &info) != 0) return Fail(t, DescriptorName(*fd) + " is not open", error);
         t.kind = OutputSet::Target::Kind::Stream;
         t.descriptor = *fd;
         t.identity = Of(info);
         return true;
     }
-    // Follow links one by one, so that a link to a file that does not exist yet still names where to write.
-    std::string path = t.given;
+    std::string path;
     struct stat info {};
     bool exists = false;
-    for (int hops = 0;; ++hops) {
-        if (::lstat(path.c_str(), &info) != 0) {
-            if (errno != ENOENT) return fail("cannot look at " + path + ": " + Reason(errno));
-            break;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            exists = true;
-            break;
-        }
-        if (hops == 40) return fail("too many levels of symbolic links");
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
-        if (length < 0) return fail("cannot read the link " + path + ": " + Reason(errno));
-        target[length] = '\0';
-        const std::string next = target[0] == '/' ? std::string(target) : FolderOf(path) + "/" + target;
-        // A link the kernel resolves itself (/proc/PID/fd/N: "pipe:[1234]") has no path to follow:
-        // the file it leads to is opened through it.
-        struct stat through {};
-        if (::lstat(next.c_str(), &through) != 0 && errno == ENOENT && ::stat(path.c_str(), &through) == 0) {
-            t.kind = OutputSet::Target::Kind::Stream;
-            t.path = path;
-            t.identity = Of(through);
-            t.exists = true;
-            t.old = through;
-            return true;
-        }
-        path = next;
+    switch (FollowLinks(t, &path, &info, &exists, error)) {
+    case LinkEnd::Failed: return false;
+    case LinkEnd::ThroughKernel: return true;
+    case LinkEnd::Path: break;
     }
     t.path = path;
     t.exists = exists;
-    if (exists) {
-        if (S_ISDIR(info.st_mode)) return fail("is a folder; name a file to write the " + t.what + " to");
-        t.identity = Of(info);
-        t.old = info;
-        if (!S_ISREG(info.st_mode)) {
-            // A device or FIFO is written as it is.
-            t.kind = OutputSet::Target::Kind::Stream;
-            if (::access(path.c_str(), W_OK) != 0) return fail("you may not write to it (" + Reason(errno) + ")");
-            return true;
-        }
-        t.kind = OutputSet::Target::Kind::File;
-        // Read-only is refused for every user, root included, who could otherwise write anything.
-        if ((info.st_mode & 0222) == 0) {
-            char mode[8];
-            std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
-            return fail(std::string("the file is read-only (mode ") + mode +
-                        "); vxhost does not replace a read-only file (make it writable first, or write elsewhere)");
-        }
-        if (::access(path.c_str(), W_OK) != 0)
-            return fail("you may not write this file (" + Reason(errno) + "); vxhost does not replace it");
-    }
-    const std::string folder = FolderOf(path);
-    struct stat folderInfo {};
-    if (::stat(folder.c_str(), &folderInfo) != 0)
-        return fail(errno == ENOENT ? "the folder " + folder + " does not exist"
-                                    : "cannot look at the folder " + folder + ": " + Reason(errno));
-    if (!S_ISDIR(folderInfo.st_mode)) return fail(folder + " is not a folder");
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return fail("cannot make files in the folder " + folder + " (" + Reason(errno) + ")");
-    if (!exists) t.identity = Of(folderInfo, NameOf(path));
-    return true;
+    if (exists && !CheckExisting(t, info, error)) return false;
+    if (exists && t.kind == OutputSet::Target::Kind::Stream) return true;
+    return CheckFolder(t, error);
 }
 
-}  // namespace
-
-bool OutputSet::Check(std::string *error) {
-    checked_ = false;
-    for (Target &target : outputs_)
-        if (!Resolve(target, error)) return false;
-    for (size_t i = 0; i < outputs_.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (outputs_[i].identity == outputs_[j].identity) {
-                *error = outputs_[i].Shown() + ": the " + outputs_[i].what + " would go to the same file as the " +
-                         outputs_[j].what + " (" + outputs_[j].Shown() + "); give each output a file of its own";
-                return false;
-            }
-    for (const Input &input : inputs_) {
-        struct stat info {};
-        const bool standardInput = input.given == "-";
-        if (standardInput ? ::fstat(0, &info) != 0 : ::stat(input.given.c_str(), &info) != 0) continue;
-        for (const Target &target : outputs_)
-            if (target.identity == Of(info)) {
-                *error = target.Shown() + ": the " + target.what + " would overwrite the " + input.what + " (" +
-                         (standardInput ? std::string("standard input") : input.given) +
-                         ") that this run reads; write it elsewhere";
-                return false;
-            }
-    }
-    checked_ = true;
-    return true;
+std::optional<FileIdentity> IdentityOfInput(const std::string &given) {
+    struct stat info {};
+    if (given == "-" ? ::fstat(0, &info) != 0 : ::stat(given.c_str(), &info) != 0) return std::nullopt;
+    return Of(info);
 }
+
+}  // namespace output_platform
 
 bool OutputSet::WritesStandardOutput() const {
     struct stat out {};
@@ -307,75 +288,98 @@ bool OutputSet::WritesStandardOutput() const {
     return false;
 }
 
-bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::string *error) {
-    if (!checked_ || contents.size() != outputs_.size()) {
-        *error = "the outputs were not checked before they were written";
-        return false;
-    }
-    SignalCleanup cleanup;
-    std::vector<const Target *> prepared;
-    auto discard = [&] {
-        for (const Target *target : prepared) DiscardTemporaryFile(target->path);
-    };
+namespace {
 
-    // 1. Every regular file into its temporary file.
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-        const Target &t = outputs_[i];
+using Target = OutputSet::Target;
+
+// 1. Every regular file into its temporary file; *prepared the ones made.
+bool WriteTemporaries(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
+                      std::vector<const Target *> *prepared, std::string *error) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Target &t = outputs[i];
         if (t.kind != Target::Kind::File) continue;
         if (!SignalCleanup::Remember(TemporaryPathFor(t.path))) {
-            discard();
             *error = t.Shown() + ": the path is too long to write safely";
             return false;
         }
-        if (!WriteTemporaryFile(t.path, contents[i], error, t.what.c_str())) {
-            discard();
-            return false;
-        }
-        prepared.push_back(&t);
+        if (!WriteTemporaryFile(t.path, producers[i], error, t.what.c_str())) return false;
+        prepared->push_back(&t);
         if (t.exists) {
             // The new file stands in for the old one: same owner where permitted, same mode.
             const std::string temporary = TemporaryPathFor(t.path);
-            const bool owned = ::chown(temporary.c_str(), t.old.st_uid, t.old.st_gid) == 0;
+            const bool owned = ::chown(temporary.c_str(), t.owner, t.group) == 0;
             // Set-id bits are kept only for the owner they were given for.
-            ::chmod(temporary.c_str(), t.old.st_mode & (owned ? 07777 : 0777));
+            ::chmod(temporary.c_str(), t.mode & (owned ? 07777 : 0777));
         }
     }
+    return true;
+}
 
-    // 2. Devices, FIFOs and descriptors: written as they are, before anything regular is replaced,
-    //    so that one that fails (a full device, a closed pipe) leaves every file as it was.
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-        const Target &t = outputs_[i];
+// 2. Devices, FIFOs and descriptors: written as they are, before anything regular is replaced,
+//    so that one that fails (a full device, a closed pipe) leaves every file as it was.
+bool WriteStreams(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
+                  std::string *error) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Target &t = outputs[i];
         if (t.kind != Target::Kind::Stream) continue;
+        std::string bytes;
+        StringSink collected(bytes);
+        producers[i](collected);
         int fd = t.descriptor;
         if (fd < 0) {
-            fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | (S_ISREG(t.old.st_mode) ? O_TRUNC : 0));
+            fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | (S_ISREG(t.mode) ? O_TRUNC : 0));
             if (fd < 0) {
-                const int why = errno;
-                discard();
-                *error = t.Shown() + ": cannot open it to write the " + t.what + ": " + Reason(why);
+                *error = t.Shown() + ": cannot open it to write the " + t.what + ": " + Reason(errno);
                 return false;
             }
         }
         int why = 0;
-        bool written = WriteAll(fd, contents[i], &why);
+        bool written = WriteAll(fd, bytes, &why);
         if (t.descriptor < 0 && ::close(fd) != 0 && written) {
             written = false;
             why = errno;
         }
         if (!written) {
-            discard();
             *error = t.Shown() + ": cannot write the " + t.what + ": " + Reason(why);
             return false;
         }
     }
+    return true;
+}
 
-    // 3. Every regular file renamed into place, with the signals held until all are. An existing
-    //    file is kept under a second name meanwhile, so that a rename that fails can be undone.
-    SignalsHeld held;
-    struct Replaced {
-        const Target *target;
-        std::string backup;  // empty: the file did not exist, or could not be kept
-    };
+// A replaced file kept under a second name while the others are renamed, so that a rename that
+// fails can be undone.
+struct Replaced {
+    const Target *target;
+    std::string backup;  // empty: the file did not exist, or could not be kept
+};
+
+// A hard link to an existing file under a name of its own, never one a user's file already has;
+// empty where the file system has no hard links (the file is then replaced without a way back).
+std::string KeepBackup(const Target &t) {
+    const std::string stem = t.path + ".old-" + std::to_string(::getpid());
+    for (int n = 0; n < 100; ++n) {
+        const std::string backup = n ? stem + "-" + std::to_string(n) : stem;
+        if (::link(t.path.c_str(), backup.c_str()) == 0) return backup;
+        if (errno != EEXIST) break;
+    }
+    return {};
+}
+
+// Puts back what was replaced before a rename failed; the outputs that could not be, as shown.
+std::string PutBack(const std::vector<Replaced> &replaced) {
+    std::string undone;
+    for (const Replaced &r : replaced) {
+        if (!r.backup.empty() ? ::rename(r.backup.c_str(), r.target->path.c_str()) == 0
+                              : !r.target->exists && ::unlink(r.target->path.c_str()) == 0)
+            continue;
+        undone += (undone.empty() ? "" : ", ") + r.target->Shown();
+    }
+    return undone;
+}
+
+// 3. Every prepared file renamed into place (the signals held off by the caller).
+bool RenameIntoPlace(const std::vector<const Target *> &prepared, std::string *error) {
     std::vector<Replaced> replaced;
     auto removeBackups = [&] {
         for (const Replaced &r : replaced)
@@ -383,39 +387,40 @@ bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::strin
     };
     for (size_t k = 0; k < prepared.size(); ++k) {
         const Target &t = *prepared[k];
-        std::string backup;
-        if (t.exists) {
-            // A name of its own, never one a user's file already has.
-            const std::string stem = t.path + ".old-" + std::to_string(::getpid());
-            for (int n = 0; n < 100; ++n) {
-                backup = n ? stem + "-" + std::to_string(n) : stem;
-                if (::link(t.path.c_str(), backup.c_str()) == 0) break;
-                const bool taken = errno == EEXIST;
-                backup.clear();
-                if (!taken) break;  // no hard links here: the file is replaced without a way back
-            }
-        }
+        const std::string backup = t.exists ? KeepBackup(t) : std::string();
         if (CommitTemporaryFile(t.path, error, t.what.c_str())) {
             replaced.push_back({&t, backup});
             continue;
         }
         if (!backup.empty()) ::unlink(backup.c_str());
-        std::string undone;
-        for (const Replaced &r : replaced) {
-            if (!r.backup.empty() ? ::rename(r.backup.c_str(), r.target->path.c_str()) == 0
-                                  : !r.target->exists && ::unlink(r.target->path.c_str()) == 0)
-                continue;
-            undone += (undone.empty() ? "" : ", ") + r.target->Shown();
-        }
+        const std::string undone = PutBack(replaced);
         for (size_t j = k + 1; j < prepared.size(); ++j) DiscardTemporaryFile(prepared[j]->path);
         removeBackups();
-        gTemporaryCount = 0;
         if (!undone.empty()) *error += " (already replaced, and could not be put back: " + undone + ")";
         return false;
     }
     removeBackups();
-    gTemporaryCount = 0;  // nothing left for a signal held off until now to remove
     return true;
 }
+
+}  // namespace
+
+namespace output_platform {
+
+bool CommitAll(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
+               std::string *error) {
+    SignalCleanup cleanup;
+    std::vector<const Target *> prepared;
+    if (!WriteTemporaries(outputs, producers, &prepared, error) || !WriteStreams(outputs, producers, error)) {
+        for (const Target *target : prepared) DiscardTemporaryFile(target->path);
+        return false;
+    }
+    SignalsHeld held;
+    const bool renamed = RenameIntoPlace(prepared, error);
+    gTemporaryCount = 0;  // nothing left for a signal held off until now to remove
+    return renamed;
+}
+
+}  // namespace output_platform
 
 }  // namespace vx

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/atomic_file.h"
+#include "core/output_target.h"
 
 namespace vx {
 
@@ -21,16 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Identity {
-    DWORD volume = 0;
-    DWORD indexHigh = 0, indexLow = 0;
-    std::wstring name;  // a file not made yet: its folder's identity and its name
-    bool operator==(const Identity &other) const {
-        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow && name == other.name;
-    }
-};
-
-std::optional<Identity> IdentityOf(const fs::path &path) {
+std::optional<FileIdentity> IdentityOf(const fs::path &path) {
     HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -38,12 +30,13 @@ std::optional<Identity> IdentityOf(const fs::path &path) {
     const bool known = GetFileInformationByHandle(file, &info);
     CloseHandle(file);
     if (!known) return std::nullopt;
-    return Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, {}};
+    return FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow, {}};
 }
 
-std::wstring Lower(std::wstring text) {
+// A file name as identities compare it: Windows names do not differ by case.
+std::string Lower(std::wstring text) {
     for (wchar_t &c : text) c = wchar_t(towlower(c));
-    return text;
+    return fs::path(text).u8string();
 }
 
 // ---- Cleaning up after Ctrl-C ----
@@ -60,53 +53,17 @@ BOOL WINAPI RemoveTemporaries(DWORD event) {
 
 }  // namespace
 
-struct OutputSet::Target {
-    std::string given;
-    std::string what;
-    enum class Kind { File, Stream } kind = Kind::File;
-    std::string path;
-    int descriptor = -1;
-    bool exists = false;
-    Identity identity;
-    std::string Shown() const { return given == "-" ? "standard output" : given; }
-};
-
-struct OutputSet::Input {
-    std::string given, what;
-};
-
-OutputSet::OutputSet() = default;
-OutputSet::~OutputSet() = default;
-
-size_t OutputSet::AddOutput(const std::string &path, const std::string &what) {
-    Target target;
-    target.given = path;
-    target.what = what;
-    outputs_.push_back(std::move(target));
-    checked_ = false;
-    return outputs_.size() - 1;
-}
-
-void OutputSet::AddInput(const std::string &path, const std::string &what) { inputs_.push_back({path, what}); }
-
-std::vector<std::string> OutputSet::Given() const {
-    std::vector<std::string> given;
-    for (const Target &target : outputs_) given.push_back(target.Shown());
-    return given;
-}
-
-namespace {
+namespace output_platform {
 
 bool Resolve(OutputSet::Target &t, std::string *error) {
     auto fail = [&](const std::string &problem) {
         *error = t.Shown() + ": " + problem;
         return false;
     };
-    if (t.given.empty()) return fail("an empty path names no file");
     if (t.given == "-") {
         t.kind = OutputSet::Target::Kind::Stream;
         t.descriptor = 1;
-        t.identity.name = L"<standard output>";
+        t.identity.name = "<standard output>";
         return true;
     }
     std::error_code ec;
@@ -125,46 +82,25 @@ bool Resolve(OutputSet::Target &t, std::string *error) {
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
             return fail("the file is read-only; vxhost does not replace a read-only file (make it writable first, or "
                         "write elsewhere)");
-        if (std::optional<Identity> id = IdentityOf(given)) t.identity = *id;
+        if (std::optional<FileIdentity> id = IdentityOf(given)) t.identity = *id;
         return true;
     }
     fs::path folder = given.parent_path();
     if (folder.empty()) folder = ".";
     if (!fs::is_directory(folder, ec)) return fail("the folder " + folder.u8string() + " does not exist");
-    std::optional<Identity> id = IdentityOf(folder);
+    std::optional<FileIdentity> id = IdentityOf(folder);
     if (!id) return fail("cannot look at the folder " + folder.u8string());
     t.identity = *id;
     t.identity.name = Lower(given.filename().wstring());
     return true;
 }
 
-}  // namespace
-
-bool OutputSet::Check(std::string *error) {
-    checked_ = false;
-    for (Target &target : outputs_)
-        if (!Resolve(target, error)) return false;
-    for (size_t i = 0; i < outputs_.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (outputs_[i].identity == outputs_[j].identity) {
-                *error = outputs_[i].Shown() + ": the " + outputs_[i].what + " would go to the same file as the " +
-                         outputs_[j].what + " (" + outputs_[j].Shown() + "); give each output a file of its own";
-                return false;
-            }
-    for (const Input &input : inputs_) {
-        if (input.given == "-") continue;
-        std::optional<Identity> id = IdentityOf(fs::u8path(input.given));
-        if (!id) continue;
-        for (const Target &target : outputs_)
-            if (target.identity == *id) {
-                *error = target.Shown() + ": the " + target.what + " would overwrite the " + input.what + " (" +
-                         input.given + ") that this run reads; write it elsewhere";
-                return false;
-            }
-    }
-    checked_ = true;
-    return true;
+std::optional<FileIdentity> IdentityOfInput(const std::string &given) {
+    if (given == "-") return std::nullopt;
+    return IdentityOf(fs::u8path(given));
 }
+
+}  // namespace output_platform
 
 bool OutputSet::WritesStandardOutput() const {
     for (const Target &target : outputs_)
@@ -172,54 +108,60 @@ bool OutputSet::WritesStandardOutput() const {
     return false;
 }
 
-bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::string *error) {
-    if (!checked_ || contents.size() != outputs_.size()) {
-        *error = "the outputs were not checked before they were written";
-        return false;
-    }
-    gTemporaryCount = 0;
-    SetConsoleCtrlHandler(RemoveTemporaries, TRUE);
-    std::vector<const Target *> prepared;
-    auto finish = [&](bool ok) {
-        if (!ok)
-            for (const Target *target : prepared) DiscardTemporaryFile(target->path);
-        gTemporaryCount = 0;
-        SetConsoleCtrlHandler(RemoveTemporaries, FALSE);
-        return ok;
-    };
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-        const Target &t = outputs_[i];
+namespace {
+
+using Target = OutputSet::Target;
+
+// Every regular file into its temporary file (remembered for Ctrl-C); *prepared the ones made.
+bool WriteTemporaries(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
+                      std::vector<const Target *> *prepared, std::string *error) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Target &t = outputs[i];
         if (t.kind != Target::Kind::File) continue;
         const std::wstring temporary = fs::u8path(TemporaryPathFor(t.path)).wstring();
         if (gTemporaryCount >= kMostTemporaries || temporary.size() >= MAX_PATH) {
             *error = t.Shown() + ": the path is too long to write safely";
-            return finish(false);
+            return false;
         }
         wcscpy(gTemporaries[gTemporaryCount], temporary.c_str());
         InterlockedIncrement(&gTemporaryCount);
-        if (!WriteTemporaryFile(t.path, contents[i], error, t.what.c_str())) return finish(false);
-        prepared.push_back(&t);
+        if (!WriteTemporaryFile(t.path, producers[i], error, t.what.c_str())) return false;
+        prepared->push_back(&t);
     }
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-        const Target &t = outputs_[i];
+    return true;
+}
+
+// Devices and standard output, written as they are before anything regular is replaced.
+bool WriteStreams(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
+                  std::string *error) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Target &t = outputs[i];
         if (t.kind != Target::Kind::Stream) continue;
+        std::string bytes;
+        StringSink collected(bytes);
+        producers[i](collected);
         std::FILE *file = t.descriptor == 1 ? stdout : std::fopen(t.path.c_str(), "wb");
         if (!file) {
             *error = t.Shown() + ": cannot open it to write the " + t.what + ": " + std::strerror(errno);
-            return finish(false);
+            return false;
         }
         if (t.descriptor == 1) {
             std::fflush(stdout);
             _setmode(_fileno(stdout), _O_BINARY);
         }
-        bool written = std::fwrite(contents[i].data(), 1, contents[i].size(), file) == contents[i].size();
+        bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         written = (t.descriptor == 1 ? std::fflush(file) == 0 : std::fclose(file) == 0) && written;
         if (!written) {
             *error = t.Shown() + ": cannot write the " + t.what + ": " + std::strerror(errno);
-            return finish(false);
+            return false;
         }
     }
-    // Renames: each replaced file is kept under a second name until all are in place.
+    return true;
+}
+
+// Renames: each replaced file is kept under a second name until all are in place. On a failure
+// the ones before are put back and the temporaries after it removed.
+bool RenameIntoPlace(const std::vector<const Target *> &prepared, std::string *error) {
     struct Replaced {
         const Target *target;
         std::string backup;
@@ -244,13 +186,32 @@ bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::strin
                 DeleteFileW(fs::u8path(r.target->path).c_str());
         }
         for (size_t j = k + 1; j < prepared.size(); ++j) DiscardTemporaryFile(prepared[j]->path);
-        prepared.clear();
-        return finish(false);
+        return false;
     }
     for (const Replaced &r : replaced)
         if (!r.backup.empty()) DeleteFileW(fs::u8path(r.backup).c_str());
-    prepared.clear();
-    return finish(true);
+    return true;
 }
+
+}  // namespace
+
+namespace output_platform {
+
+bool CommitAll(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
+               std::string *error) {
+    gTemporaryCount = 0;
+    SetConsoleCtrlHandler(RemoveTemporaries, TRUE);
+    std::vector<const Target *> prepared;
+    bool ok = WriteTemporaries(outputs, producers, &prepared, error) && WriteStreams(outputs, producers, error);
+    if (!ok)
+        for (const Target *target : prepared) DiscardTemporaryFile(target->path);
+    else
+        ok = RenameIntoPlace(prepared, error);
+    gTemporaryCount = 0;
+    SetConsoleCtrlHandler(RemoveTemporaries, FALSE);
+    return ok;
+}
+
+}  // namespace output_platform
 
 }  // namespace vx

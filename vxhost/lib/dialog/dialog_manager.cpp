@@ -84,35 +84,10 @@ VxErr DialogManager::CreateDialog(VxPluginRef plugin, const char *name, int32_t 
         return kHostErrNoMemory;
     }
     dialog->self = ref;
-    for (const TemplateItem &t : CollectItems(*view)) {
-        auto made = std::make_unique<DialogItem>();
-        made->dialog = ref;
-        made->id = t.itemId;
-        made->kind = t.kind;
-        made->view = t.view;
-        VxRef itemRef = items.Add(std::move(made));
-        DialogItem *item = items.Get(itemRef);
-        if (!item) continue;
-        item->self = itemRef;
-        dialog->items.push_back(itemRef);
-        dialog->byId[t.itemId] = itemRef;
-        if (item->kind == ViewKind::Popup) {
-            auto list = std::make_unique<ItemList>();
-            list->item = itemRef;
-            VxRef listRef = lists.Add(std::move(list));
-            if (ItemList *added = lists.Get(listRef)) added->self = listRef;
-            item->list = listRef;
-        }
-    }
+    AddItems(*dialog);
     if (init) {
-        Log("init");
-        VxErr initResult = init(ref);
-        if (currentRun_) currentRun_->initResult = initResult;
+        const VxErr initResult = RunInit(ref, init, problem);
         if (initResult != 0) {
-            Log("init -> " + CodeText(initResult) + ": the dialog ends");
-            std::string ignored;
-            DestroyDialog(ref, &ignored);
-            *problem = "the init callback answered " + CodeText(initResult);
             if (initRefused) *initRefused = true;
             return initResult;
         }
@@ -123,6 +98,41 @@ VxErr DialogManager::CreateDialog(VxPluginRef plugin, const char *name, int32_t 
     }
     *out = ref;
     return 0;
+}
+
+void DialogManager::AddItems(Dialog &dialog) {
+    for (const TemplateItem &t : CollectItems(*dialog.view)) {
+        auto made = std::make_unique<DialogItem>();
+        made->dialog = dialog.self;
+        made->id = t.itemId;
+        made->kind = t.kind;
+        made->view = t.view;
+        VxRef itemRef = items.Add(std::move(made));
+        DialogItem *item = items.Get(itemRef);
+        if (!item) continue;
+        item->self = itemRef;
+        dialog.items.push_back(itemRef);
+        dialog.byId[t.itemId] = itemRef;
+        if (item->kind == ViewKind::Popup) {
+            auto list = std::make_unique<ItemList>();
+            list->item = itemRef;
+            VxRef listRef = lists.Add(std::move(list));
+            if (ItemList *added = lists.Get(listRef)) added->self = listRef;
+            item->list = listRef;
+        }
+    }
+}
+
+VxErr DialogManager::RunInit(KivaDialogRef ref, KivaInitProc init, std::string *problem) {
+    Log("init");
+    const VxErr initResult = init(ref);
+    if (currentRun_) currentRun_->initResult = initResult;
+    if (initResult == 0) return 0;
+    Log("init -> " + CodeText(initResult) + ": the dialog ends");
+    std::string ignored;
+    DestroyDialog(ref, &ignored);
+    *problem = "the init callback answered " + CodeText(initResult);
+    return initResult;
 }
 
 int32_t DialogManager::RunModal(VxPluginRef plugin, const char *name, int32_t layoutId, int32_t style, KivaInitProc init,
@@ -308,33 +318,9 @@ bool DialogManager::StandardItemTrack(DialogItem &item, TrackerEvent &event) {
         item.known = true;
         event.changed = true;
         return true;
-    case ViewKind::Popup: {
-        if (event.action != kTrackerActionChoose) return false;
-        ItemList *list = lists.Get(item.list);
-        if (!list || event.entryIndex < 0 || size_t(event.entryIndex) >= list->entries.size()) return false;
-        ListEntry *entry = entries.Get(list->entries[size_t(event.entryIndex)]);
-        if (!entry) return false;
-        SelectEntry(*entry, true);
-        item.known = true;
-        event.changed = true;
-        return true;
-    }
-    case ViewKind::EditText: {
-        if (event.action == kTrackerActionClick) {
-            VxRef self = item.self, dialogRef = item.dialog;
-            Dialog *dialog = dialogs.Get(dialogRef);
-            if (dialog && dialog->focused != self) {
-                CommitPendingEdit(*dialog);  // may run module callbacks
-                dialog = dialogs.Get(dialogRef);
-                if (!dialog || !items.Get(self)) return false;
-                dialog->focused = self;
-            }
-            // A click into a field selects its whole text.
-            item.editText = item.known ? item.field.Text() : std::string();
-            item.replaceOnType = true;
-            event.selectionChanged = true;
-            return true;
-        }
+    case ViewKind::Popup: return TrackPopup(item, event);
+    case ViewKind::EditText:
+        if (event.action == kTrackerActionClick) return TrackFieldClick(item, event);
         if (event.action == kTrackerActionKey) {
             if (item.replaceOnType) item.editText.clear();
             item.replaceOnType = false;
@@ -342,30 +328,59 @@ bool DialogManager::StandardItemTrack(DialogItem &item, TrackerEvent &event) {
             item.editing = true;
             return true;
         }
-        if (event.action == kTrackerActionCommit) {
-            if (!item.editing) return true;
-            item.editing = false;
-            item.replaceOnType = true;
-            float value = 0;
-            std::string problem;
-            if (!item.field.Parse(item.editText, &value, &problem)) {
-                Note("field " + std::to_string(item.id) + ": " + problem + "; it keeps " + item.field.Text());
-                item.editText = item.field.Text();
-                return true;
-            }
-            item.field.Set(value);
-            if (item.field.Value() != value)
-                Note("field " + std::to_string(item.id) + ": " + FormatDecimal(value, item.field.Precision()) +
-                     " is outside its limits; it holds " + item.field.Text());
-            item.known = true;
-            item.editText = item.field.Text();
-            event.changed = true;
-            return true;
-        }
+        if (event.action == kTrackerActionCommit) return TrackFieldCommit(item, event);
         return false;
-    }
     default: return false;
     }
+}
+
+bool DialogManager::TrackPopup(DialogItem &item, TrackerEvent &event) {
+    if (event.action != kTrackerActionChoose) return false;
+    ItemList *list = lists.Get(item.list);
+    if (!list || event.entryIndex < 0 || size_t(event.entryIndex) >= list->entries.size()) return false;
+    ListEntry *entry = entries.Get(list->entries[size_t(event.entryIndex)]);
+    if (!entry) return false;
+    SelectEntry(*entry, true);
+    item.known = true;
+    event.changed = true;
+    return true;
+}
+
+bool DialogManager::TrackFieldClick(DialogItem &item, TrackerEvent &event) {
+    VxRef self = item.self, dialogRef = item.dialog;
+    Dialog *dialog = dialogs.Get(dialogRef);
+    if (dialog && dialog->focused != self) {
+        CommitPendingEdit(*dialog);  // may run module callbacks
+        dialog = dialogs.Get(dialogRef);
+        if (!dialog || !items.Get(self)) return false;
+        dialog->focused = self;
+    }
+    // A click into a field selects its whole text.
+    item.editText = item.known ? item.field.Text() : std::string();
+    item.replaceOnType = true;
+    event.selectionChanged = true;
+    return true;
+}
+
+bool DialogManager::TrackFieldCommit(DialogItem &item, TrackerEvent &event) {
+    if (!item.editing) return true;
+    item.editing = false;
+    item.replaceOnType = true;
+    float value = 0;
+    std::string problem;
+    if (!item.field.Parse(item.editText, &value, &problem)) {
+        Note("field " + std::to_string(item.id) + ": " + problem + "; it keeps " + item.field.Text());
+        item.editText = item.field.Text();
+        return true;
+    }
+    item.field.Set(value);
+    if (item.field.Value() != value)
+        Note("field " + std::to_string(item.id) + ": " + FormatDecimal(value, item.field.Precision()) +
+             " is outside its limits; it holds " + item.field.Text());
+    item.known = true;
+    item.editText = item.field.Text();
+    event.changed = true;
+    return true;
 }
 
 void DialogManager::StandardNotify(Dialog &dialog, const Notification &notification) {

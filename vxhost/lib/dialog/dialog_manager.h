@@ -110,6 +110,14 @@ public:
 
 private:
     bool BuildDialog(int32_t layoutId, std::shared_ptr<const ViewSpec> *view, VxErr *code, std::string *problem);
+    // The steps of CreateDialog: an item (and a popup's list) for each item of the layout, then
+    // the init callback, whose error destroys the dialog again.
+    void AddItems(Dialog &dialog);
+    VxErr RunInit(KivaDialogRef dialog, KivaInitProc init, std::string *problem);
+    // The steps of StandardItemTrack that take more than a line or two.
+    bool TrackPopup(DialogItem &item, TrackerEvent &event);
+    bool TrackFieldClick(DialogItem &item, TrackerEvent &event);
+    bool TrackFieldCommit(DialogItem &item, TrackerEvent &event);
     void DeliverTracker(VxRef dialog, TrackerEvent event);
     void Notify(VxRef dialog, VxRef item, const char *type);
     void CommitPendingEdit(Dialog &dialog);

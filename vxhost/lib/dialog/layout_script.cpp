@@ -307,37 +307,40 @@ private:
             return Fail(token_.pos, "expected a value (string, number, name or call), found " + Shown(token_));
         }
         if (!Read()) return false;
-        if (node->kind == Expr::Kind::Name && IsPunct("(")) {
-            node->kind = Expr::Kind::Call;
-            if (!Read() || !Enter(node->pos)) return false;
-            if (!IsPunct(")")) {
-                while (true) {
-                    Expr::Argument argument;
-                    argument.pos = token_.pos;
-                    if (!Expression(&argument.value)) return false;
-                    if (IsPunct(":")) {
-                        if (argument.value->kind != Expr::Kind::Name)
-                            return Fail(token_.pos, "expected ',' or ')' in the arguments of '" + node->text + "', found ':'");
-                        argument.name = argument.value->text;
-                        if (!Read()) return false;
-                        if (!Expression(&argument.value)) return false;
-                    }
-                    node->depth = std::max(node->depth, 1 + argument.value->depth);
-                    if (!WithinNesting(*node)) return false;
-                    node->arguments.push_back(std::move(argument));
-                    if (IsPunct(",")) {
-                        if (!Read()) return false;
-                        continue;
-                    }
-                    if (IsPunct(")")) break;
-                    return Fail(token_.pos, "expected ',' or ')' in the arguments of '" + node->text + "', found " +
-                                                Shown(token_));
-                }
-            }
-            if (!Read()) return false;
-            --nesting_;
-        }
+        if (node->kind == Expr::Kind::Name && IsPunct("(") && !CallArguments(*node)) return false;
         *out = std::move(node);
+        return true;
+    }
+    // A name followed by '(': the call's arguments, each a value or name: value, up to ')'.
+    bool CallArguments(Expr &node) {
+        node.kind = Expr::Kind::Call;
+        if (!Read() || !Enter(node.pos)) return false;
+        if (!IsPunct(")")) {
+            while (true) {
+                Expr::Argument argument;
+                argument.pos = token_.pos;
+                if (!Expression(&argument.value)) return false;
+                if (IsPunct(":")) {
+                    if (argument.value->kind != Expr::Kind::Name)
+                        return Fail(token_.pos, "expected ',' or ')' in the arguments of '" + node.text + "', found ':'");
+                    argument.name = argument.value->text;
+                    if (!Read()) return false;
+                    if (!Expression(&argument.value)) return false;
+                }
+                node.depth = std::max(node.depth, 1 + argument.value->depth);
+                if (!WithinNesting(node)) return false;
+                node.arguments.push_back(std::move(argument));
+                if (IsPunct(",")) {
+                    if (!Read()) return false;
+                    continue;
+                }
+                if (IsPunct(")")) break;
+                return Fail(token_.pos,
+                            "expected ',' or ')' in the arguments of '" + node.text + "', found " + Shown(token_));
+            }
+        }
+        if (!Read()) return false;
+        --nesting_;
         return true;
     }
     // A parenthesis, a negation or a call's arguments: one level more of the parser's own recursion.

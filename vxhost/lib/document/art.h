@@ -27,21 +27,22 @@ enum class Placement : int16_t {
 
 const char *ArtTypeName(ArtType type);
 
+// Laid out small first: a drawing of a million objects holds several million of these.
 struct Art {
     ArtType type = ArtType::Group;
-    VxArtRef parent = 0;                 // 0 for the top of a tree
-    std::vector<VxArtRef> children;      // groups: bottom of the paint order first
-    std::vector<VxAnchor> anchors;       // paths
     bool closed = false;                 // paths
     bool compound = false;               // groups: its paths form one compound path (holes by the fill rule)
+    VxArtRef parent = 0;                 // 0 for the top of a tree
     VxArtStyleRef style = 0;             // shared; 0 when the art has none
-    std::string name;                    // the object's id as users know it (an SVG id); may be empty
-    std::string payload;                 // opaque art: what the host keeps for it (the original element text)
-    std::optional<VxRect> opaqueBounds;  // opaque art: its extent when the importer knows it
     uint32_t liveEffectInstance = 0;     // nonzero: this group shows that instance's result
     // Where the art was last seen among its parent's children: checked before use, so a
     // stale hint costs one search, and finding an art among many siblings stays cheap.
-    mutable size_t siblingHint = 0;
+    mutable uint32_t siblingHint = 0;
+    std::optional<VxRect> opaqueBounds;  // opaque art: its extent when the importer knows it
+    std::vector<VxArtRef> children;      // groups: bottom of the paint order first
+    std::vector<VxAnchor> anchors;       // paths
+    std::string name;                    // the object's id as users know it (an SVG id); may be empty
+    std::string payload;                 // opaque art: what the host keeps for it (the original element text)
 };
 
 // A shared paint record; many arts may point at one style.

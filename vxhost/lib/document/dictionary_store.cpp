@@ -20,11 +20,19 @@ VxRef DictionaryStore::NewDictionary(std::string owner) {
     return dictionaries_.Add(std::move(dictionary));
 }
 
+VxRef DictionaryStore::NewDictionary(const DictionaryOwner &source, uint32_t tag) {
+    auto dictionary = std::make_unique<Dictionary>();
+    dictionary->ownerSource = &source;
+    dictionary->ownerTag = tag;
+    return dictionaries_.Add(std::move(dictionary));
+}
+
 VxRef DictionaryStore::Duplicate(VxRef source, std::string owner) {
     const Dictionary *original = Find(source);
     if (!original) return 0;
     auto copy = std::make_unique<Dictionary>(*original);
     copy->owner = std::move(owner);
+    copy->ownerSource = nullptr;
     return dictionaries_.Add(std::move(copy));
 }
 
@@ -52,7 +60,8 @@ VxRef DictionaryStore::KeyForName(std::string_view name) {
 const std::string *DictionaryStore::KeyName(VxRef key, Status *status) const { return keys_.Get(key, status); }
 
 static std::string Describe(const Dictionary &dictionary, VxRef ref) {
-    return dictionary.owner.empty() ? DescribeRef(ref) : DescribeRef(ref) + " (" + dictionary.owner + ")";
+    const std::string owner = dictionary.OwnerText();
+    return owner.empty() ? DescribeRef(ref) : DescribeRef(ref) + " (" + owner + ")";
 }
 
 Status DictionaryStore::Read(VxRef dictionary, VxRef key, EntryType type, DictionaryValue *value) const {

@@ -22,14 +22,28 @@ enum class EntryType { Integer, Real, Boolean, String };
 const char *EntryTypeName(EntryType type);
 EntryType TypeOf(const DictionaryValue &value);
 
+// Names the owner of a dictionary when a message needs it, so that the millions of dictionaries
+// of a large drawing hold no text of their own.
+class DictionaryOwner {
+public:
+    virtual ~DictionaryOwner() = default;
+    virtual std::string OwnerLabel(uint32_t tag) const = 0;
+};
+
 struct Dictionary {
     std::string owner;                              // who it belongs to, for messages ("instance 3 parameters")
+    const DictionaryOwner *ownerSource = nullptr;   // or who names the owner, with the tag it was given
+    uint32_t ownerTag = 0;
     std::map<std::string, DictionaryValue> entries; // by key name
+
+    std::string OwnerText() const { return ownerSource ? ownerSource->OwnerLabel(ownerTag) : owner; }
 };
 
 class DictionaryStore : public HostService {
 public:
     VxRef NewDictionary(std::string owner = {});
+    // A dictionary whose owner is named by source (which outlives it) from tag.
+    VxRef NewDictionary(const DictionaryOwner &source, uint32_t tag);
     // A copy of every entry of source, owned by owner.
     VxRef Duplicate(VxRef source, std::string owner);
     bool Dispose(VxRef dictionary);

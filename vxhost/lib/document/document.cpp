@@ -51,7 +51,7 @@ Status Document::CheckPlacement(Placement placement, VxArtRef reference, VxArtRe
 size_t Document::PositionOf(VxArtRef art, const Art &object) const {
     const auto &siblings = FindArt(object.parent)->children;
     if (object.siblingHint < siblings.size() && siblings[object.siblingHint] == art) return object.siblingHint;
-    object.siblingHint = size_t(std::find(siblings.begin(), siblings.end(), art) - siblings.begin());
+    object.siblingHint = uint32_t(std::find(siblings.begin(), siblings.end(), art) - siblings.begin());
     return object.siblingHint;
 }
 
@@ -70,7 +70,7 @@ VxArtRef Document::NextSibling(VxArtRef art) const {
     const auto &siblings = FindArt(object->parent)->children;
     const size_t next = PositionOf(art, *object) + 1;
     if (next >= siblings.size()) return 0;
-    FindArt(siblings[next])->siblingHint = next;
+    FindArt(siblings[next])->siblingHint = uint32_t(next);
     return siblings[next];
 }
 
@@ -86,7 +86,7 @@ Status Document::Replace(VxArtRef art, VxArtRef replacement) {
     const size_t at = PositionOf(art, *object);
     FindArtMutable(object->parent)->children[at] = replacement;
     other->parent = object->parent;
-    other->siblingHint = at;
+    other->siblingHint = uint32_t(at);
     object->parent = 0;
     return Status::Ok();
 }
@@ -120,7 +120,7 @@ Status Document::Insert(VxArtRef art, Placement placement, VxArtRef reference) {
     siblings->insert(siblings->begin() + long(at), art);
     Art *inserted = FindArtMutable(art);
     inserted->parent = parentRef;
-    inserted->siblingHint = at;
+    inserted->siblingHint = uint32_t(at);
     return Status::Ok();
 }
 

@@ -95,42 +95,41 @@ std::string ReportText(const nlohmann::json &report) {
 
 namespace {
 
-// RapidJSON's output stream over a std::string, gathering characters in blocks.
-class StringOutput {
+// RapidJSON's output stream over a sink, gathering characters in blocks.
+class SinkOutput {
 public:
     using Ch = char;
-    explicit StringOutput(std::string &text) : text(text) {}
-    ~StringOutput() { Flush(); }
+    explicit SinkOutput(OutputSink &sink) : sink_(sink) {}
+    ~SinkOutput() { Flush(); }
     void Put(char c) {
         if (used_ == sizeof block_) Flush();
         block_[used_++] = c;
     }
     void Flush() {
-        text.append(block_, used_);
+        if (used_) sink_.Write(std::string_view(block_, used_));
         used_ = 0;
     }
-    std::string &text;
 
 private:
-    char block_[16384];
+    OutputSink &sink_;
+    char block_[65536];
     size_t used_ = 0;
 };
 
-using ReportWriter = rapidjson::PrettyWriter<StringOutput>;
+using ReportWriter = rapidjson::PrettyWriter<SinkOutput>;
 
 // Keys in the order the nlohmann tree kept them (sorted), so both writers agree; the
 // layout is ReportText's but for points, which stand on one line.
 class StreamedReport {
 public:
-    StreamedReport(const Document &doc, const DictionaryStore &store, std::string *text,
+    StreamedReport(const Document &doc, const DictionaryStore &store, OutputSink &sink,
                    const std::map<uint32_t, VxErr> &codes)
-        : doc_(doc), store_(store), codes_(codes), out_(*text), writer_(out_) {
+        : doc_(doc), store_(store), codes_(codes), out_(sink), writer_(out_) {
         writer_.SetIndent(' ', 2);
     }
 
     void Write(const LiveEffectInstances &instances) {
         const std::vector<const LiveEffectInstance *> all = instances.All();
-        out_.text.reserve(out_.text.size() + all.size() * 1024);
         writer_.StartObject();
         Key("objects");
         writer_.StartArray();
@@ -280,7 +279,7 @@ private:
     const Document &doc_;
     const DictionaryStore &store_;
     const std::map<uint32_t, VxErr> &codes_;
-    StringOutput out_;
+    SinkOutput out_;
     ReportWriter writer_;
 };
 
@@ -288,7 +287,14 @@ private:
 
 void WriteReport(const Document &doc, const DictionaryStore &store, const LiveEffectInstances &instances,
                  std::string *text, const std::map<uint32_t, VxErr> &codes) {
-    StreamedReport(doc, store, text, codes).Write(instances);
+    text->reserve(text->size() + instances.All().size() * 1024);
+    StringSink sink(*text);
+    WriteReport(doc, store, instances, sink, codes);
+}
+
+void WriteReport(const Document &doc, const DictionaryStore &store, const LiveEffectInstances &instances,
+                 OutputSink &sink, const std::map<uint32_t, VxErr> &codes) {
+    StreamedReport(doc, store, sink, codes).Write(instances);
 }
 
 }  // namespace vx

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "core/output_sink.h"
 #include "document/dictionary_store.h"
 #include "document/document.h"
 #include "document/live_effect_instances.h"
@@ -39,5 +40,8 @@ std::string ReportText(const nlohmann::json &report);
 // that did not end with OK reports what Edit Parameters answered).
 void WriteReport(const Document &doc, const DictionaryStore &store, const LiveEffectInstances &instances,
                  std::string *text, const std::map<uint32_t, VxErr> &codes = {});
+// The same report written to a sink in blocks as it is made.
+void WriteReport(const Document &doc, const DictionaryStore &store, const LiveEffectInstances &instances,
+                 OutputSink &sink, const std::map<uint32_t, VxErr> &codes = {});
 
 }  // namespace vx

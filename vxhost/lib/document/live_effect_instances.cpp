@@ -21,6 +21,12 @@ std::string Label(const LiveEffectInstance &instance) {
 
 }  // namespace
 
+std::string LiveEffectInstances::OwnerLabel(uint32_t tag) const {
+    const LiveEffectInstance *instance = Find(tag / 2);
+    if (!instance) return "instance " + std::to_string(tag / 2);
+    return Label(*instance) + (tag % 2 ? " instance info" : " parameters");
+}
+
 void LiveEffectInstances::Report(const LiveEffectInstance &instance, std::string what) {
     reports_.push_back(Label(instance) + ": " + std::move(what));
 }
@@ -57,8 +63,8 @@ Status LiveEffectInstances::Attach(VxArtRef art, VxLiveEffectRef effect, uint32_
     DictionaryStore &store = host.Get<DictionaryStore>();
     instance->display = doc.NewDetachedGroup();
     instance->sourceHolder = doc.NewDetachedGroup();
-    instance->parameters = store.NewDictionary(Label(*instance) + " parameters");
-    instance->instanceInfo = store.NewDictionary(Label(*instance) + " instance info");
+    instance->parameters = store.NewDictionary(*this, instance->id * 2);
+    instance->instanceInfo = store.NewDictionary(*this, instance->id * 2 + 1);
     if (!instance->display || !instance->sourceHolder || !instance->parameters || !instance->instanceInfo) {
         if (instance->display) doc.Dispose(instance->display);
         if (instance->sourceHolder) doc.Dispose(instance->sourceHolder);

@@ -54,7 +54,7 @@ struct ScaleOptions {
     VxPoint point{0, 0};
 };
 
-class LiveEffectInstances : public HostService {
+class LiveEffectInstances : public HostService, public DictionaryOwner {
 public:
     // Attaches effect to art (in the drawing): the art becomes the source,
     // and a new group takes its place in the drawing to show the result.
@@ -94,6 +94,8 @@ public:
 
     // One sentence per refused or failed Go Live, oldest first.
     const std::vector<std::string> &Reports() const { return reports_; }
+    // "instance 3 (o3) parameters" for the tags its dictionaries are made with.
+    std::string OwnerLabel(uint32_t tag) const override;
 
 private:
     struct ParameterContext {

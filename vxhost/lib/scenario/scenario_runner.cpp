@@ -65,52 +65,31 @@ bool ReadScenario(const std::string &path, nlohmann::json *root, std::string *er
     return true;
 }
 
-}  // namespace
-
-ScenarioExit RunScenario(const ScenarioRun &run) {
-    std::ostream &out = run.out ? *run.out : std::cout;
-    std::ostream &errors = run.err ? *run.err : out;
-    nlohmann::json root;
-    std::string error;
-    if (!ReadScenario(run.scenarioPath, &root, &error)) {
-        errors << run.errorPrefix << error << "\n";
-        return kScenarioFileError;
+// The module the scenario names, relative to the scenario's folder, unless --module named one.
+bool ModulePathOf(const ScenarioRun &run, const nlohmann::json &root, std::string *modulePath, std::ostream &errors) {
+    *modulePath = run.modulePath;
+    if (!modulePath->empty()) return true;
+    auto module = root.find("module");
+    if (module == root.end() || !module->is_string()) {
+        errors << run.errorPrefix << run.scenarioPath << ": no module: give --module PATH or a \"module\" field\n";
+        return false;
     }
-    std::string modulePath = run.modulePath;
-    if (modulePath.empty()) {
-        auto module = root.find("module");
-        if (module == root.end() || !module->is_string()) {
-            errors << run.errorPrefix << run.scenarioPath << ": no module: give --module PATH or a \"module\" field\n";
-            return kScenarioFileError;
-        }
-        std::filesystem::path p(module->get<std::string>());
-        if (p.is_relative()) p = std::filesystem::path(run.scenarioPath).parent_path() / p;
-        modulePath = p.string();
-    }
+    std::filesystem::path p(module->get<std::string>());
+    if (p.is_relative()) p = std::filesystem::path(run.scenarioPath).parent_path() / p;
+    *modulePath = p.string();
+    return true;
+}
 
-    const nlohmann::json &steps = root["steps"];
-    out << "scenario " << run.scenarioPath;
-    if (root.contains("description") && root["description"].is_string())
-        out << ": " << root["description"].get<std::string>();
-    out << "\n";
-
-    for (const FaultRule &rule : run.faults) out << "fault: " << DescribeFault(rule) << "\n";
-    HostSetup setup;
-    setup.trace = run.trace ? &errors : nullptr;
-    setup.faults = run.faults;
-    HostedModule hosted(setup);
-    Host &host = hosted.host;
-    ModuleSession &session = hosted.session;
-    if (!session.Open(modulePath, &error)) {
-        errors << run.errorPrefix << error << "\n";
-        return kScenarioMismatch;
-    }
-    out << "module " << modulePath << " (" << ModuleFormatName(session.File().format) << ", plug-in \""
-        << session.Properties().pluginName << "\")\n";
-
-    std::map<std::string, VxRef> names;
+struct StepsRun {
     ScenarioExit result = kScenarioPassed;
     size_t passed = 0;
+};
+
+// The steps in order, each with its heading and verdict, up to the first that does not pass.
+StepsRun RunSteps(const ScenarioRun &run, const nlohmann::json &steps, Host &host, ModuleSession &session,
+                  std::ostream &out, std::ostream &errors) {
+    std::map<std::string, VxRef> names;
+    StepsRun done;
     for (size_t i = 0; i < steps.size(); ++i) {
         const std::string name = steps[i]["step"].get<std::string>();
         StepContext context(host, session, steps[i], run.scenarioPath, i + 1, name, out, names);
@@ -126,28 +105,65 @@ ScenarioExit RunScenario(const ScenarioRun &run) {
         } catch (const ScenarioFileError &e) {
             out << "\n";
             errors << run.errorPrefix << e.what() << "\n";
-            result = kScenarioFileError;
-            break;
+            done.result = kScenarioFileError;
+            return done;
         }
         if (run.trace) out << "  => " << name;
         out << ": " << (outcome.passed ? "ok" : "MISMATCH");
         if (!outcome.detail.empty()) out << " - " << outcome.detail;
         out << "\n";
         if (!outcome.passed) {
-            result = kScenarioMismatch;
-            break;
+            done.result = kScenarioMismatch;
+            return done;
         }
-        ++passed;
+        ++done.passed;
     }
-    host.journal().SetEcho(nullptr);
+    return done;
+}
+
+}  // namespace
+
+ScenarioExit RunScenario(const ScenarioRun &run) {
+    std::ostream &out = run.out ? *run.out : std::cout;
+    std::ostream &errors = run.err ? *run.err : out;
+    nlohmann::json root;
+    std::string error;
+    if (!ReadScenario(run.scenarioPath, &root, &error)) {
+        errors << run.errorPrefix << error << "\n";
+        return kScenarioFileError;
+    }
+    std::string modulePath;
+    if (!ModulePathOf(run, root, &modulePath, errors)) return kScenarioFileError;
+
+    const nlohmann::json &steps = root["steps"];
+    out << "scenario " << run.scenarioPath;
+    if (root.contains("description") && root["description"].is_string())
+        out << ": " << root["description"].get<std::string>();
+    out << "\n";
+
+    for (const FaultRule &rule : run.faults) out << "fault: " << DescribeFault(rule) << "\n";
+    HostSetup setup;
+    setup.trace = run.trace ? &errors : nullptr;
+    setup.faults = run.faults;
+    HostedModule hosted(setup);
+    ModuleSession &session = hosted.session;
+    if (!session.Open(modulePath, &error)) {
+        errors << run.errorPrefix << error << "\n";
+        return kScenarioMismatch;
+    }
+    out << "module " << modulePath << " (" << ModuleFormatName(session.File().format) << ", plug-in \""
+        << session.Properties().pluginName << "\")\n";
+
+    const StepsRun done = RunSteps(run, steps, hosted.host, session, out, errors);
+    hosted.host.journal().SetEcho(nullptr);
     // A scenario that leaves the plug-in running is shut down like an application that quits.
     if (session.state() == ModuleSession::State::Running) session.Shutdown();
     for (const std::string &line : hosted.UnfiredFaultNotes()) out << "note: " << line << "\n";
-    if (result == kScenarioPassed)
-        out << "passed: " << passed << " step" << (passed == 1 ? "" : "s") << "\n";
-    else if (result == kScenarioMismatch)
-        out << "FAILED at step " << (passed + 1) << " of " << steps.size() << "\n";
-    return result;
+    if (done.result == kScenarioPassed)
+        out << "passed: " << done.passed << " step" << (done.passed == 1 ? "" : "s") << "\n";
+    else if (done.result == kScenarioMismatch)
+        out << "FAILED at step " << (done.passed + 1) << " of " << steps.size() << "\n";
+    return done.result;
 }
 
 }  // namespace vx

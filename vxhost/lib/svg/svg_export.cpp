@@ -56,9 +56,7 @@ std::string FloatText(float value) {
 
 class Exporter {
 public:
-    Exporter(const Document &document, const DictionaryStore &dictionaries, const InstanceLookup &instances,
-             const SvgExportOptions &options)
-        : document_(document), dictionaries_(dictionaries), instances_(instances), options_(options) {}
+    explicit Exporter(const Document &document) : document_(document) {}
 
     std::string Run(const SvgCanvas &canvas) {
         pugi::xml_node svg = xml_.append_child("svg");
@@ -75,7 +73,8 @@ public:
             svg.append_attribute("width") = FloatText(float(canvas.width)).c_str();
             svg.append_attribute("height") = FloatText(float(canvas.height)).c_str();
         }
-        if (!options_.flatten) svg.append_attribute(("xmlns:" + std::string(kFormixPrefix)).c_str()) = kFormixNamespaceUri;
+        // Opaque art kept from an import may carry vxhost's attributes.
+        svg.append_attribute(("xmlns:" + std::string(kFormixPrefix)).c_str()) = kFormixNamespaceUri;
         for (VxArtRef child : document_.FindArt(document_.Root())->children) Write(svg, child, false);
         std::ostringstream out;
         xml_.print(out, "  ", pugi::format_indent, pugi::encoding_utf8);
@@ -151,8 +150,8 @@ private:
             case ArtType::Group:
                 break;
         }
-        if (art->liveEffectInstance && !inSource) return WriteInstance(parent, ref, *art);
-        if (art->compound) {
+        // An instance's art is its result: a group, even where its source was a compound path.
+        if (art->compound && !(art->liveEffectInstance && !inSource)) {
             pugi::xml_node path = parent.append_child("path");
             SetId(path, *art, inSource);
             std::string data;
@@ -174,45 +173,7 @@ private:
         for (VxArtRef child : art->children) Write(group, child, inSource);
     }
 
-    void WriteEntries(pugi::xml_node parent, const char *local, VxRef dictionaryRef) {
-        const Dictionary *dictionary = dictionaries_.Find(dictionaryRef);
-        if (!dictionary || dictionary->entries.empty()) return;
-        pugi::xml_node list = parent.append_child(Ours(local).c_str());
-        for (const auto &[key, value] : dictionary->entries) {
-            pugi::xml_node entry = list.append_child(Ours("entry").c_str());
-            entry.append_attribute("key") = key.c_str();
-            entry.append_attribute("type") = EntryTypeName(TypeOf(value));
-            std::string text;
-            if (auto *i = std::get_if<int32_t>(&value)) text = std::to_string(*i);
-            if (auto *f = std::get_if<float>(&value)) text = FloatText(*f);
-            if (auto *b = std::get_if<bool>(&value)) text = *b ? "true" : "false";
-            if (auto *s = std::get_if<std::string>(&value)) text = *s;
-            entry.append_attribute("value") = text.c_str();
-        }
-    }
-
-    void WriteInstance(pugi::xml_node parent, VxArtRef ref, const Art &art) {
-        std::optional<ExportedInstance> instance = instances_ ? instances_(art.liveEffectInstance) : std::nullopt;
-        pugi::xml_node group = parent.append_child("g");
-        SetId(group, art, false);
-        WriteGroupOpacity(group, art.style);
-        if (instance && !options_.flatten) {
-            group.append_attribute(Ours("effect").c_str()) = instance->effectName.c_str();
-            WriteEntries(group, "parameters", instance->parameters);
-            if (instance->instanceInfo) WriteEntries(group, "instance-info", instance->instanceInfo);
-            pugi::xml_node source = group.append_child("g");
-            source.append_attribute(Ours("role").c_str()) = "source";
-            source.append_attribute("display") = "none";
-            Write(source, instance->source, true);
-        }
-        (void)ref;
-        for (VxArtRef child : art.children) Write(group, child, false);
-    }
-
     const Document &document_;
-    const DictionaryStore &dictionaries_;
-    const InstanceLookup &instances_;
-    SvgExportOptions options_;
     pugi::xml_document xml_;
 };
 
@@ -234,9 +195,6 @@ std::string PathData(const std::vector<VxAnchor> &anchors, bool closed) {
     return out;
 }
 
-std::string ExportSvg(const Document &document, const DictionaryStore &dictionaries, const SvgCanvas &canvas,
-                      const InstanceLookup &instances, const SvgExportOptions &options) {
-    return Exporter(document, dictionaries, instances, options).Run(canvas);
-}
+std::string ExportSvg(const Document &document, const SvgCanvas &canvas) { return Exporter(document).Run(canvas); }
 
 }  // namespace vx

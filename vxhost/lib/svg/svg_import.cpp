@@ -17,6 +17,7 @@
 #include "core/utf8.h"
 #include "document/path_bounds.h"
 #include "svg/css_style_sheet.h"
+#include "svg/instance_entries.h"
 #include "svg/svg_error.h"
 #include "svg/svg_geometry.h"
 #include "svg/svg_markup.h"
@@ -303,7 +304,8 @@ private:
 
     SvgStyle StyleOf(pugi::xml_node node, const SvgStyle &parent) const {
         std::vector<std::pair<std::string, std::string>> attributes;
-        for (pugi::xml_attribute a : node.attributes()) attributes.emplace_back(a.name(), a.value());
+        for (pugi::xml_attribute a : node.attributes())
+            if (IsPresentationAttribute(a.name())) attributes.emplace_back(a.name(), a.value());
         std::optional<StyleProblem> problem;
         SvgStyle style = CascadeStyle(parent, attributes, node.attribute("style").value(), &problem,
                                       sheet_.Empty() ? std::vector<MatchedDeclaration>{} : sheet_.Match(node));
@@ -697,22 +699,9 @@ private:
             const char *value = entry.attribute("value").value();
             if (key.empty()) Fail(entry, "key", "is empty; every entry needs a key");
             try {
-                if (type == "integer") {
-                    double number = ParseNumber(value);
-                    if (number != std::floor(number) || number < INT32_MIN || number > INT32_MAX)
-                        throw SvgValueError("is not a 32-bit integer");
-                    entries.emplace_back(key, int32_t(number));
-                } else if (type == "real") {
-                    entries.emplace_back(key, float(ParseNumber(value)));
-                } else if (type == "boolean") {
-                    if (std::strcmp(value, "true") && std::strcmp(value, "false"))
-                        throw SvgValueError("is not true or false");
-                    entries.emplace_back(key, std::strcmp(value, "true") == 0);
-                } else if (type == "string") {
-                    entries.emplace_back(key, std::string(value));
-                } else {
-                    Fail(entry, "type", "is not one of integer, real, boolean, string");
-                }
+                std::optional<DictionaryValue> read = ParseEntryValue(type, value);
+                if (!read) Fail(entry, "type", "is not one of integer, real, boolean, string");
+                entries.emplace_back(key, std::move(*read));
             } catch (const SvgValueError &e) {
                 Fail(entry, "value", e.what());
             }

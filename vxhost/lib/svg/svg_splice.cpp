@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <set>
 
+#include "svg/instance_entries.h"
 #include "svg/svg_error.h"
 #include "svg/svg_markup.h"
 #include "svg/svg_values.h"
@@ -58,78 +60,150 @@ std::string NumberText(double value) {
     return text;
 }
 
-struct Edit {
+}  // namespace
+
+struct SpliceEdit {
     size_t begin = 0, end = 0;  // bytes of the original replaced (end == begin: an insertion)
-    std::string text;
+    std::string text;           // what replaces them, unless an instance is written there
+    // An instance, written only when the file is: its place was found before.
+    const SplicedInstance *instance = nullptr;
+    const Geom::Affine *parentCtm = nullptr;  // an origin's, which outlives the splice
+    std::string_view hidden;  // the hidden original the file held for it
+    std::string_view name;    // the id its group is written with (the art's, or one made unique)
+    bool fromFile = false;    // its source has an element in the file
 };
 
-class Splicer {
+namespace {
+
+const Geom::Affine kIdentity = Geom::identity();
+
+// Below this the edited text is gathered before it goes to the sink.
+constexpr size_t kSinkBlock = 1 << 18;
+
+}  // namespace
+
+class SvgSplicer {
 public:
-    Splicer(const Document &document, const DictionaryStore &dictionaries, const ImportedSvg &svg,
+    SvgSplicer(const Document &document, const DictionaryStore &dictionaries, const ImportedSvg &svg,
             const SpliceOptions &options)
         : document_(document), dictionaries_(dictionaries), svg_(svg), source_(*svg.source), options_(options),
           prefix_(source_.prefix.empty() ? std::string(kFormixPrefix) + ":" : source_.prefix),
           scale_(source_.pointsPerUserUnit) {}
 
-    void Run(const std::vector<SplicedInstance> &instances, std::string *out) {
+    // Finds every instance's place and name; throws SvgError for one that has none. Instances
+    // must outlive the splicer.
+    void Prepare(const std::vector<SplicedInstance> &instances) {
         const std::string &original = source_.text.original;
-        std::vector<Edit> edits;
-        edits.reserve(instances.size() + 1);
+        edits_.reserve(instances.size() + 1);
         for (const SplicedInstance &instance : instances) {
             const Art *display = document_.FindArt(instance.display);
             if (!display) continue;
-            Edit edit;
-            Geom::Affine parentCtm = Geom::identity();
-            std::string_view hidden;
+            SpliceEdit edit;
+            edit.instance = &instance;
+            edit.parentCtm = &kIdentity;
             auto origin = source_.origins.find(instance.source);
-            if (origin != source_.origins.end()) {
+            edit.fromFile = origin != source_.origins.end();
+            if (edit.fromFile) {
                 edit.begin = origin->second.begin;
                 edit.end = ElementEnd(original, edit.begin);
-                parentCtm = origin->second.parentCtm;
+                edit.parentCtm = &origin->second.parentCtm;
                 if (origin->second.hiddenBegin != kNoOffset) {
                     size_t end = ElementEnd(original, origin->second.hiddenBegin);
-                    if (end != kNoOffset) hidden = std::string_view(original).substr(origin->second.hiddenBegin, end - origin->second.hiddenBegin);
+                    if (end != kNoOffset)
+                        edit.hidden = std::string_view(original).substr(origin->second.hiddenBegin,
+                                                                        end - origin->second.hiddenBegin);
                 }
-            } else if (!PlaceAfterSibling(instance.display, instances, &edit.begin, &parentCtm)) {
-                throw SvgError({{}, 0, "the object \"" + display->name + "\"", {}, {},
-                                "has no place in the file to be written at"});
             } else {
+                StartPlacing();
+                if (!PlaceAfterSibling(instance.display, instances, &edit.begin, &edit.parentCtm))
+                    throw SvgError({{}, 0, "the object \"" + display->name + "\"", {}, {},
+                                    "has no place in the file to be written at"});
                 edit.end = edit.begin;
             }
             if (edit.end == kNoOffset)
                 throw SvgError({{}, 0, "the object \"" + display->name + "\"", {}, {},
                                 "is an element whose end cannot be found in the file"});
-            WriteInstance(instance, *display, parentCtm, edit, hidden, origin != source_.origins.end(), &edit.text);
-            placed_[instance.display] = edit.end;
-            edits.push_back(std::move(edit));
+            edit.name = display->name.empty() ? document_.FindArt(instance.source)->name : display->name;
+            if (!edit.fromFile && !edit.name.empty()) {
+                // A new object (a blend step) takes a name no id of the file uses.
+                std::string name(edit.name);
+                for (int n = 2; source_.ids.count(name) || written_.count(name); ++n)
+                    name = std::string(edit.name) + "-" + std::to_string(n);
+                madeNames_.push_back(std::move(name));
+                edit.name = madeNames_.back();
+            }
+            edits_.push_back(std::move(edit));
+            if (placing_) Placed(edits_.size() - 1);
         }
-        Restore(instances, &edits);
-        if (!options_.flatten && source_.prefix.empty() && source_.rootTagClose != kNoOffset && !edits.empty()) {
-            Edit declaration;
+        written_.clear();
+        placedEdit_.clear();
+        const size_t instanceEdits = edits_.size();
+        Restore(instances, &edits_);
+        if (!options_.flatten && source_.prefix.empty() && source_.rootTagClose != kNoOffset && !edits_.empty()) {
+            SpliceEdit declaration;
             declaration.begin = declaration.end =
                 original[source_.rootTagClose - 1] == '/' ? source_.rootTagClose - 1 : source_.rootTagClose;
             declaration.text = " xmlns:" + std::string(kFormixPrefix) + "=\"" + kFormixNamespaceUri + "\"";
-            edits.push_back(std::move(declaration));
+            edits_.push_back(std::move(declaration));
         }
-        std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.begin < b.begin; });
-        size_t extra = 0;
-        for (const Edit &edit : edits) extra += edit.text.size();
-        out->reserve(out->size() + original.size() + extra);
+        // In file order, equal places in the order made. The instances come in the drawing's
+        // order, which is nearly always the file's: then the few other edits are put in their
+        // places, without sorting (and a sort's buffer as large as the edits) at all.
+        auto before = [](const SpliceEdit &a, const SpliceEdit &b) { return a.begin < b.begin; };
+        if (!std::is_sorted(edits_.begin(), edits_.begin() + long(instanceEdits), before) ||
+            edits_.size() - instanceEdits > 64) {
+            std::stable_sort(edits_.begin(), edits_.end(), before);
+            return;
+        }
+        std::vector<SpliceEdit> others(std::make_move_iterator(edits_.begin() + long(instanceEdits)),
+                                       std::make_move_iterator(edits_.end()));
+        edits_.resize(instanceEdits);
+        for (SpliceEdit &other : others) {
+            auto at = std::upper_bound(edits_.begin(), edits_.end(), other, before);
+            edits_.insert(at, std::move(other));
+        }
+    }
+
+    // Writes the edited file in order, in blocks.
+    void Write(OutputSink &sink) {
+        const std::string &original = source_.text.original;
+        std::string block;
+        block.reserve(2 * kSinkBlock);
+        auto pass = [&](std::string_view text) {
+            if (block.size() + text.size() > kSinkBlock) {
+                sink.Write(block);
+                block.clear();
+                if (text.size() > kSinkBlock) {
+                    sink.Write(text);
+                    return;
+                }
+            }
+            block.append(text);
+        };
         size_t copied = 0;
-        for (const Edit &edit : edits) {
+        for (const SpliceEdit &edit : edits_) {
             if (edit.begin < copied) continue;  // inside an element replaced already (cannot happen for chosen objects)
-            out->append(original, copied, edit.begin - copied);
-            out->append(edit.text);
+            pass(std::string_view(original).substr(copied, edit.begin - copied));
+            if (edit.instance) {
+                WriteInstance(edit, &block);
+                if (block.size() > kSinkBlock) {
+                    sink.Write(block);
+                    block.clear();
+                }
+            } else {
+                pass(edit.text);
+            }
             copied = edit.end;
         }
-        out->append(original, copied, std::string::npos);
+        pass(std::string_view(original).substr(copied));
+        sink.Write(block);
     }
 
 private:
     // An object the file held as an instance whose effect the host has since
     // removed (its source is back in the drawing) is written as its hidden
     // original, ids restored: the element exactly as it was before the effect.
-    void Restore(const std::vector<SplicedInstance> &instances, std::vector<Edit> *edits) {
+    void Restore(const std::vector<SplicedInstance> &instances, std::vector<SpliceEdit> *edits) {
         const std::string &original = source_.text.original;
         const std::string hiddenId = prefix_ + "id=\"";
         for (const auto &[art, origin] : source_.origins) {
@@ -139,7 +213,7 @@ private:
                 continue;
             size_t hiddenEnd = ElementEnd(original, origin.hiddenBegin), end = ElementEnd(original, origin.begin);
             if (hiddenEnd == kNoOffset || end == kNoOffset) continue;
-            Edit edit;
+            SpliceEdit edit;
             edit.begin = origin.begin;
             edit.end = end;
             std::string_view hidden = std::string_view(original).substr(origin.hiddenBegin, hiddenEnd - origin.hiddenBegin);
@@ -161,16 +235,16 @@ private:
     // A new object (made by the host, such as a blend step) goes after the
     // nearest earlier sibling that has a place in the file.
     bool PlaceAfterSibling(VxArtRef display, const std::vector<SplicedInstance> &instances, size_t *at,
-                           Geom::Affine *parentCtm) {
+                           const Geom::Affine **parentCtm) {
         const Art *art = document_.FindArt(display);
         const Art *parent = art ? document_.FindArt(art->parent) : nullptr;
         if (!parent) return false;
         auto self = std::find(parent->children.begin(), parent->children.end(), display);
         for (auto it = self; it != parent->children.begin();) {
             --it;
-            if (auto placed = placed_.find(*it); placed != placed_.end()) {
-                *at = placed->second;
-                *parentCtm = placedCtm_[*it];
+            if (auto placed = placedEdit_.find(*it); placed != placedEdit_.end()) {
+                *at = edits_[placed->second].end;
+                *parentCtm = edits_[placed->second].parentCtm;
                 return true;
             }
             VxArtRef source = *it;
@@ -180,11 +254,24 @@ private:
                 size_t end = ElementEnd(source_.text.original, origin->second.begin);
                 if (end == kNoOffset) return false;
                 *at = end;
-                *parentCtm = origin->second.parentCtm;
+                *parentCtm = &origin->second.parentCtm;
                 return true;
             }
         }
         return false;
+    }
+
+    // Where the instances placed so far went and which ids they took, kept only from the first
+    // new object on (most runs have none): a new object goes after one of them, under an id
+    // none of them has.
+    void StartPlacing() {
+        if (placing_) return;
+        placing_ = true;
+        for (size_t i = 0; i < edits_.size(); ++i) Placed(i);
+    }
+    void Placed(size_t edit) {
+        placedEdit_[edits_[edit].instance->display] = edit;
+        written_.insert(std::string(edits_[edit].name));
     }
 
     void WriteEntries(std::string &out, const char *local, VxRef dictionaryRef) {
@@ -200,12 +287,7 @@ private:
             out += "entry";
             AppendAttribute(out, "key", key);
             AppendAttribute(out, "type", EntryTypeName(TypeOf(value)));
-            std::string text;
-            if (auto *i = std::get_if<int32_t>(&value)) text = std::to_string(*i);
-            if (auto *f = std::get_if<float>(&value)) text = NumberText(*f);
-            if (auto *b = std::get_if<bool>(&value)) text = *b ? "true" : "false";
-            if (auto *s = std::get_if<std::string>(&value)) text = *s;
-            AppendAttribute(out, "value", text);
+            AppendAttribute(out, "value", EntryValueText(value));
             out += "/>";
         }
         out += "</";
@@ -214,21 +296,14 @@ private:
         out += '>';
     }
 
-    void WriteInstance(const SplicedInstance &instance, const Art &display, const Geom::Affine &parentCtm,
-                       const Edit &edit, std::string_view hidden, bool fromFile, std::string *out) {
+    void WriteInstance(const SpliceEdit &edit, std::string *out) {
+        const SplicedInstance &instance = *edit.instance;
+        const Art &display = *document_.FindArt(instance.display);
         currentSource_ = instance.source;
-        parentInverse_ = parentCtm.inverse();
-        placedCtm_[instance.display] = parentCtm;
+        parentInverse_ = edit.parentCtm->inverse();
         std::string &text = *out;
         text += "<g";
-        std::string name = display.name.empty() ? document_.FindArt(instance.source)->name : display.name;
-        if (!fromFile && !name.empty()) {
-            // A new object (a blend step) takes a name no id of the file uses.
-            const std::string base = name;
-            for (int n = 2; source_.ids.count(name) || written_.count(name); ++n) name = base + "-" + std::to_string(n);
-        }
-        written_.insert(name);
-        if (!name.empty()) AppendAttribute(text, "id", name);
+        if (!edit.name.empty()) AppendAttribute(text, "id", edit.name);
         if (!options_.flatten) AppendAttribute(text, prefix_ + "effect", instance.effectName);
         text += '>';
         if (!options_.flatten) {
@@ -237,9 +312,9 @@ private:
             text += "<g";
             AppendAttribute(text, prefix_ + "role", "source");
             text += " display=\"none\">";
-            if (!hidden.empty() && !instance.sourceChanged) {
-                text.append(hidden);
-            } else if (fromFile && !instance.sourceChanged) {
+            if (!edit.hidden.empty() && !instance.sourceChanged) {
+                text.append(edit.hidden);
+            } else if (edit.fromFile && !instance.sourceChanged) {
                 AppendRenamingAttribute(text, std::string_view(source_.text.original).substr(edit.begin, edit.end - edit.begin),
                                         "id", prefix_ + "id");
             } else {
@@ -439,16 +514,27 @@ private:
     double scale_;
     VxArtRef currentSource_ = 0;
     Geom::Affine parentInverse_ = Geom::identity();
-    std::unordered_map<VxArtRef, size_t> placed_;
-    std::set<std::string> written_;  // ids of the instance groups written so far
-    std::unordered_map<VxArtRef, Geom::Affine> placedCtm_;
+    bool placing_ = false;
+    std::unordered_map<VxArtRef, size_t> placedEdit_;  // display group -> its edit, while placing
+    std::set<std::string> written_;                    // ids of the instance groups, while placing
+    std::deque<std::string> madeNames_;                // ids made unique, which edits view
+    std::vector<SpliceEdit> edits_;  // in the order of the file
 };
 
-}  // namespace
+PreparedSplice::PreparedSplice(const Document &document, const DictionaryStore &dictionaries, const ImportedSvg &svg,
+                               const std::vector<SplicedInstance> &instances, const SpliceOptions &options)
+    : splicer_(std::make_unique<SvgSplicer>(document, dictionaries, svg, options)) {
+    splicer_->Prepare(instances);
+}
+
+PreparedSplice::~PreparedSplice() = default;
+
+void PreparedSplice::Write(OutputSink &sink) const { splicer_->Write(sink); }
 
 void SpliceSvg(const Document &document, const DictionaryStore &dictionaries, const ImportedSvg &svg,
                const std::vector<SplicedInstance> &instances, const SpliceOptions &options, std::string *out) {
-    Splicer(document, dictionaries, svg, options).Run(instances, out);
+    StringSink sink(*out);
+    PreparedSplice(document, dictionaries, svg, instances, options).Write(sink);
 }
 
 }  // namespace vx

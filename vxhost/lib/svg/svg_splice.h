@@ -9,8 +9,11 @@
 // conversion restores the element exactly.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/output_sink.h"
 
 #include "document/dictionary_store.h"
 #include "document/document.h"
@@ -29,6 +32,25 @@ struct SplicedInstance {
 
 struct SpliceOptions {
     bool flatten = false;  // results only: no parameters, no hidden originals, no namespace
+};
+
+class SvgSplicer;
+
+// The edit worked out in two steps: every instance's place and id first (which is where it can
+// fail), then the text, written in file order straight to a sink without a copy of the whole.
+class PreparedSplice {
+public:
+    // Throws SvgError when an object has no place in the file to be written at. Everything
+    // given must outlive the splice.
+    PreparedSplice(const Document &document, const DictionaryStore &dictionaries, const ImportedSvg &svg,
+                   const std::vector<SplicedInstance> &instances, const SpliceOptions &options);
+    ~PreparedSplice();
+    PreparedSplice(const PreparedSplice &) = delete;
+    PreparedSplice &operator=(const PreparedSplice &) = delete;
+    void Write(OutputSink &sink) const;
+
+private:
+    std::unique_ptr<SvgSplicer> splicer_;
 };
 
 // Appends the edited file to out. Throws SvgError when an object has no

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "svg/svg_error.h"
 
@@ -23,14 +25,29 @@ const char *const kInheritedExtras[] = {"stroke-dasharray", "stroke-dashoffset",
                                         "marker-end", "paint-order", "shape-rendering"};
 const char *const kOwnExtras[] = {"filter", "clip-path", "mask", "mix-blend-mode", "isolation", "vector-effect"};
 
-template <size_t N>
-bool OneOf(const std::string &name, const char *const (&names)[N]) {
-    for (const char *p : names)
-        if (name == p) return true;
-    return false;
+enum PropertyKind : unsigned {
+    kInheritedKind = 1,
+    kOwnKind = 2,
+    kInheritedExtraKind = 4,
+    kOwnExtraKind = 8,
+};
+
+// What the lists above say of a name, looked up once per attribute instead of by comparing
+// it with each list in turn (every attribute of every element passes here).
+unsigned KindOf(std::string_view name) {
+    static const std::unordered_map<std::string_view, unsigned> kinds = [] {
+        std::unordered_map<std::string_view, unsigned> made;
+        for (const char *p : kInherited) made[p] |= kInheritedKind;
+        for (const char *p : kOwn) made[p] |= kOwnKind;
+        for (const char *p : kInheritedExtras) made[p] |= kInheritedExtraKind;
+        for (const char *p : kOwnExtras) made[p] |= kOwnExtraKind;
+        return made;
+    }();
+    auto found = kinds.find(name);
+    return found == kinds.end() ? 0 : found->second;
 }
 
-bool IsInherited(const std::string &name) { return OneOf(name, kInherited) || OneOf(name, kInheritedExtras); }
+bool IsInherited(std::string_view name) { return KindOf(name) & (kInheritedKind | kInheritedExtraKind); }
 
 // CSS clamps opacities into 0..1.
 double Unit(double value) { return std::clamp(value, 0.0, 1.0); }
@@ -97,8 +114,9 @@ void Apply(SvgStyle &style, const SvgStyle &parent, const std::string &name, con
         }
         return;
     }
-    if (IsInherited(name)) style.inheritedText[name] = std::string(value);
-    if (OneOf(name, kInheritedExtras) || OneOf(name, kOwnExtras)) {
+    const unsigned kind = KindOf(name);
+    if (kind & (kInheritedKind | kInheritedExtraKind)) style.inheritedText[name] = std::string(value);
+    if (kind & (kInheritedExtraKind | kOwnExtraKind)) {
         if (value == "none" || (name == "mix-blend-mode" && value == "normal") ||
             (name == "isolation" && value == "auto"))
             style.paintExtras.erase(name);
@@ -152,7 +170,9 @@ void Apply(SvgStyle &style, const SvgStyle &parent, const std::string &name, con
 
 }  // namespace
 
-bool IsPresentationAttribute(const std::string &name) { return IsInherited(name) || OneOf(name, kOwn); }
+bool IsPresentationAttribute(std::string_view name) {
+    return KindOf(name) & (kInheritedKind | kInheritedExtraKind | kOwnKind);
+}
 
 SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<std::pair<std::string, std::string>> &attributes,
                       const std::string &styleAttribute, std::optional<StyleProblem> *problem,

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -68,7 +69,7 @@ SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<std::pair<std::s
                       const std::vector<MatchedDeclaration> &sheet = {});
 
 // True for the names the cascade reads from attributes.
-bool IsPresentationAttribute(const std::string &name);
+bool IsPresentationAttribute(std::string_view name);
 
 // The art style for a leaf drawn with style; strokeScale converts its
 // stroke width into document units (the transform's scale).

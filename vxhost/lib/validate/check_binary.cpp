@@ -39,26 +39,13 @@ void CollectMenuTexts(const std::vector<MenuEntry> &entries, const std::string &
     }
 }
 
-}  // namespace
+using Texts = std::vector<std::pair<std::string, std::string>>;  // where, text
 
-void RunBinaryCheck(const CheckSettings &settings, CheckLog &log) {
-    const std::string &path = settings.modulePath;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadFileBytes(path, &bytes, &error)) return Problem(log, "reading the file", error);
-
-    ModuleImage image;
-    if (!ReadModuleImage(bytes, path, &image, &error)) return Problem(log, "reading the file", error);
-    const ModuleImage platform = ThisPlatform();
-    if (image.format != platform.format || image.bits != platform.bits || image.machine != platform.machine)
-        Problem(log, "platform", "the file is a " + std::to_string(image.bits) + "-bit " + image.format + " module for " +
-                                     image.machineName + "; this host loads " + std::to_string(platform.bits) + "-bit " +
-                                     platform.format + " modules for " + platform.machineName);
-
-    ModuleFile file;
-    if (!ReadModuleFile(path, &file, &error)) return Problem(log, "resources", error);
+// The property list: present, readable, each property once and of our vendor, a plug-in name.
+PropertyList CheckPropertyList(const ModuleFile &file, const std::string &path, CheckLog &log) {
     const Resource *pipl = file.resources.Find(ResourceId("PIPL"), ResourceId(uint16_t(1)));
     PropertyList properties;
+    std::string error;
     if (!pipl) {
         Problem(log, "property list", "the module carries no property list (resource PIPL 1)");
     } else if (!ParsePropertyList(pipl->bytes.data(), pipl->bytes.size(), path + " PIPL 1", &properties, &error)) {
@@ -75,8 +62,11 @@ void RunBinaryCheck(const CheckSettings &settings, CheckLog &log) {
         if (properties.pluginName.empty()) Problem(log, "property list", "the plug-in name ('pinm') is empty");
         log.Note("entry point \"" + properties.entryPoint + "\", plug-in name \"" + properties.pluginName + "\"");
     }
+    return properties;
+}
 
-    // Exactly the entry point leaves the module.
+// Exactly the entry point leaves the module.
+void CheckExports(const ModuleImage &image, const PropertyList &properties, CheckLog &log) {
     std::string exported;
     bool entryFound = false;
     for (const std::string &name : image.exports) {
@@ -89,9 +79,12 @@ void RunBinaryCheck(const CheckSettings &settings, CheckLog &log) {
     for (const std::string &name : image.exports)
         if (name != properties.entryPoint)
             Problem(log, "exports", "exports \"" + name + "\" besides its entry point \"" + properties.entryPoint + "\"");
+}
 
-    // Every resource reads, and every keyed text is well formed and means one text.
-    std::vector<std::pair<std::string, std::string>> texts;  // where, text
+// Every menu, string table and layout reads; the texts they hold, for the keyed-text check.
+Texts ReadEveryResource(const ModuleFile &file, const std::string &path, CheckLog &log) {
+    Texts texts;
+    std::string error;
     Host host;  // the dialog manager measures layouts with the host's text metrics
     dialog::DialogManager &manager = host.Get<dialog::DialogManager>();
     for (const Resource &r : file.resources.All()) {
@@ -118,6 +111,11 @@ void RunBinaryCheck(const CheckSettings &settings, CheckLog &log) {
                 texts.push_back({where, (*it)[1].str()});
         }
     }
+    return texts;
+}
+
+// Every keyed text is well formed, and each key means one text; how many keys there are.
+size_t CheckKeyedTexts(const Texts &texts, CheckLog &log) {
     std::map<std::string, std::pair<std::string, std::string>> meaning;  // key -> text, where
     for (const auto &[where, text] : texts) {
         const std::string problem = KeyedTextProblem(text);
@@ -133,7 +131,31 @@ void RunBinaryCheck(const CheckSettings &settings, CheckLog &log) {
             Problem(log, where, "key \"" + key + "\" stands for \"" + english + "\" here but for \"" + found->second.first +
                                     "\" in " + found->second.second);
     }
-    log.Note(std::to_string(file.resources.All().size()) + " resources, " + std::to_string(meaning.size()) + " keyed texts");
+    return meaning.size();
+}
+
+}  // namespace
+
+void RunBinaryCheck(const CheckSettings &settings, CheckLog &log) {
+    const std::string &path = settings.modulePath;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(path, &bytes, &error)) return Problem(log, "reading the file", error);
+
+    ModuleImage image;
+    if (!ReadModuleImage(bytes, path, &image, &error)) return Problem(log, "reading the file", error);
+    const ModuleImage platform = ThisPlatform();
+    if (image.format != platform.format || image.bits != platform.bits || image.machine != platform.machine)
+        Problem(log, "platform", "the file is a " + std::to_string(image.bits) + "-bit " + image.format + " module for " +
+                                     image.machineName + "; this host loads " + std::to_string(platform.bits) + "-bit " +
+                                     platform.format + " modules for " + platform.machineName);
+
+    ModuleFile file;
+    if (!ReadModuleFile(path, &file, &error)) return Problem(log, "resources", error);
+    const PropertyList properties = CheckPropertyList(file, path, log);
+    CheckExports(image, properties, log);
+    const size_t keys = CheckKeyedTexts(ReadEveryResource(file, path, log), log);
+    log.Note(std::to_string(file.resources.All().size()) + " resources, " + std::to_string(keys) + " keyed texts");
 }
 
 }  // namespace vx::validate

@@ -4,6 +4,7 @@
 // misuse; pairs outside the protocol must answer 0 and show the user nothing.
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 
 #include "core/host_codes.h"
@@ -56,6 +57,115 @@ std::vector<Pair> ForeignPairs() {
     return pairs;
 }
 
+// The started module with what the pairs need: its first effect and the parameters it writes.
+class DispatchProbe {
+public:
+    DispatchProbe(ModuleHarness &h, CheckLog &log)
+        : h_(h), log_(log), records_(h.host().Get<PluginRecords>()), choices_(h.MenuChoices()),
+          learnt_(choices_.empty() ? Entries{} : h.LearnParameters(choices_.front())),
+          effect_(choices_.empty() ? 0 : choices_.front().effect) {}
+
+    // Every pair a host sends; how many answered nonzero.
+    int SendHostPairs() {
+        int answered = 0;
+        for (const HostPair &pair : HostPairs()) {
+            const std::optional<VxErr> code = SendHostPair(pair);
+            if (!code) continue;
+            answered += *code != 0;
+            if (*code != 0) log_.Note(std::string(pair.caller) + "/" + pair.selector + " answered " + CodeText(*code));
+        }
+        return answered;
+    }
+
+    // Pairs outside the protocol: each answers 0 and shows nothing. How many were sent.
+    int SendForeignPairs() {
+        const size_t alertsBefore = records_.alerts.size();
+        int foreign = 0;
+        for (const Pair &pair : ForeignPairs()) {
+            ++foreign;
+            const size_t mark = h_.Mark();
+            const VxErr code = h_.session().Send(pair.caller.c_str(), pair.selector.c_str());
+            const std::string shown = pair.caller.size() > 40 ? pair.caller.substr(0, 12) + "... (" + std::to_string(pair.caller.size()) + " characters)" : pair.caller;
+            const std::string request = "\"" + shown + "\"/\"" + (pair.selector.size() > 40 ? pair.selector.substr(0, 12) + "..." : pair.selector) + "\"";
+            if (code != 0) log_.Report({request, "", "a pair outside the protocol answered " + CodeText(code) + ", not 0", h_.FirstWrongCall(mark)});
+            Checked(request, mark, code);
+            if (records_.alerts.size() > alertsBefore) {
+                log_.Report({request, "", "a pair outside the protocol showed the user an alert: \"" + records_.alerts.back().text + "\"", ""});
+                break;
+            }
+        }
+        return foreign;
+    }
+
+private:
+    // Reports the host misuse since mark; the code.
+    VxErr Checked(const std::string &request, size_t mark, VxErr code) {
+        for (const std::string &misuse : h_.MisuseSince(mark)) log_.Report({request, "", "misused the host: " + misuse, ""});
+        return code;
+    }
+
+    // One pair, with a well-formed message where the interface defines one; the answer, or
+    // nothing for the pairs that are sent together or one per notifier type.
+    std::optional<VxErr> SendHostPair(const HostPair &pair) {
+        const std::string request = std::string(pair.caller) + "/" + pair.selector;
+        const std::string caller = pair.caller, selector = pair.selector;
+        size_t mark = h_.Mark();
+        if (caller == kVxCallerOrbAccess) {
+            // Unload and Reload come as the pair a host sends, the code left mapped in between.
+            if (selector == kVxSelectorReload) return std::nullopt;
+            const VxErr code = h_.session().SendUnload();
+            const VxErr reloaded = h_.session().SendReload();
+            Checked("Orb Access/Unload then Reload", mark, code);
+            if (reloaded != 0) log_.Report({"Orb Access/Reload", "", "answered " + CodeText(reloaded) + " right after Unload", h_.FirstWrongCall(mark)});
+            return std::nullopt;
+        }
+        if (caller == kVxCallerNotifier) {
+            std::vector<std::string> types = {"VX Unknown Notifier"};
+            records_.notifiers.ForEach([&](VxRef, const NotifierRecord &n) { types.push_back(n.type); });
+            for (const std::string &type : types) {
+                mark = h_.Mark();
+                Checked(request + " of type \"" + type + "\"", mark, h_.session().Notify(type.c_str()));
+            }
+            return std::nullopt;
+        }
+        if (selector == kVxSelectorGoLive && effect_) {
+            const VxRef parameters = h_.NewDictionary(learnt_, "dispatch parameters");
+            const GoLiveOutcome outcome = ProbeGoLive(h_, effect_, parameters, h_.NewDictionary({}, "info"), RectangleInput(0, 0, 100, 50));
+            for (const std::string &p : outcome.problems) log_.Report({request, "", p, outcome.firstWrongCall});
+            return outcome.code;
+        }
+        if (selector == kVxSelectorEditParameters && effect_) {
+            LiveEffectInstances &instances = h_.host().Get<LiveEffectInstances>();
+            Document &document = h_.host().Get<Document>();
+            uint32_t id = 0;
+            instances.Attach(document.AddPath(document.Root(), {VxAnchor{{0, 0}, {0, 0}, {0, 0}, 1}, VxAnchor{{10, 10}, {10, 10}, {10, 10}, 1}}, true),
+                             effect_, &id);
+            const VxParameterContext context = instances.NewParameterContext(h_.session(), id, choices_.front().item);
+            const VxErr code = Checked(request, mark, h_.session().EditParameters(effect_, instances.Find(id)->parameters, context, true));
+            instances.DisposeParameterContext(context);
+            return code;
+        }
+        if (selector == kVxSelectorInterpolateParameters && effect_) {
+            const VxRef first = h_.NewDictionary(learnt_, "first");
+            const VxRef second = h_.NewDictionary(learnt_, "second");
+            const VxRef output = h_.NewDictionary({}, "output");
+            return Checked(request, mark, h_.session().InterpolateParameters(effect_, first, second, output, 0.5f));
+        }
+        if (selector == kVxSelectorScaleParameters && effect_) {
+            const VxRef scaled = h_.NewDictionary(learnt_, "scaled");
+            return Checked(request, mark, h_.session().ScaleParameters(effect_, scaled, 2.0f, nullptr));
+        }
+        return Checked(request, mark, h_.session().Send(pair.caller, pair.selector));
+    }
+
+    ModuleHarness &h_;
+    CheckLog &log_;
+    PluginRecords &records_;
+    const std::vector<MenuChoice> choices_;
+    const Entries learnt_;
+    const VxRef effect_;
+};
+
 }  // namespace
 
 void RunDispatchCheck(const CheckSettings &settings, CheckLog &log) {
@@ -63,84 +173,9 @@ void RunDispatchCheck(const CheckSettings &settings, CheckLog &log) {
     std::string error;
     if (!h.Open(settings.modulePath, &error)) return log.Report({"opening the module", "", error, ""});
     if (h.session().Startup() != 0) return log.Report({"Startup", "", "the module does not start", ""});
-    const std::vector<MenuChoice> choices = h.MenuChoices();
-    const Entries learnt = choices.empty() ? Entries{} : h.LearnParameters(choices.front());
-    const VxRef effect = choices.empty() ? 0 : choices.front().effect;
-    PluginRecords &records = h.host().Get<PluginRecords>();
-
-    auto check = [&](const std::string &request, size_t mark, VxErr code) {
-        for (const std::string &misuse : h.MisuseSince(mark)) log.Report({request, "", "misused the host: " + misuse, ""});
-        return code;
-    };
-    int answered = 0;
-    for (const HostPair &pair : HostPairs()) {
-        const std::string request = std::string(pair.caller) + "/" + pair.selector;
-        const std::string caller = pair.caller, selector = pair.selector;
-        size_t mark = h.Mark();
-        VxErr code = 0;
-        if (caller == kVxCallerOrbAccess) {
-            // Unload and Reload come as the pair a host sends, the code left mapped in between.
-            if (selector == kVxSelectorReload) continue;
-            code = h.session().SendUnload();
-            const VxErr reloaded = h.session().SendReload();
-            check("Orb Access/Unload then Reload", mark, code);
-            if (reloaded != 0) log.Report({"Orb Access/Reload", "", "answered " + CodeText(reloaded) + " right after Unload", h.FirstWrongCall(mark)});
-            continue;
-        }
-        if (caller == kVxCallerNotifier) {
-            std::vector<std::string> types = {"VX Unknown Notifier"};
-            records.notifiers.ForEach([&](VxRef, const NotifierRecord &n) { types.push_back(n.type); });
-            for (const std::string &type : types) {
-                mark = h.Mark();
-                code = h.session().Notify(type.c_str());
-                check(request + " of type \"" + type + "\"", mark, code);
-            }
-            continue;
-        }
-        if (selector == kVxSelectorGoLive && effect) {
-            const VxRef parameters = h.NewDictionary(learnt, "dispatch parameters");
-            const GoLiveOutcome outcome = ProbeGoLive(h, effect, parameters, h.NewDictionary({}, "info"), RectangleInput(0, 0, 100, 50));
-            for (const std::string &p : outcome.problems) log.Report({request, "", p, outcome.firstWrongCall});
-            code = outcome.code;
-        } else if (selector == kVxSelectorEditParameters && effect) {
-            LiveEffectInstances &instances = h.host().Get<LiveEffectInstances>();
-            Document &document = h.host().Get<Document>();
-            uint32_t id = 0;
-            instances.Attach(document.AddPath(document.Root(), {VxAnchor{{0, 0}, {0, 0}, {0, 0}, 1}, VxAnchor{{10, 10}, {10, 10}, {10, 10}, 1}}, true),
-                             effect, &id);
-            const VxParameterContext context = instances.NewParameterContext(h.session(), id, choices.front().item);
-            code = check(request, mark, h.session().EditParameters(effect, instances.Find(id)->parameters, context, true));
-            instances.DisposeParameterContext(context);
-        } else if (selector == kVxSelectorInterpolateParameters && effect) {
-            const VxRef first = h.NewDictionary(learnt, "first");
-            const VxRef second = h.NewDictionary(learnt, "second");
-            const VxRef output = h.NewDictionary({}, "output");
-            code = check(request, mark, h.session().InterpolateParameters(effect, first, second, output, 0.5f));
-        } else if (selector == kVxSelectorScaleParameters && effect) {
-            const VxRef scaled = h.NewDictionary(learnt, "scaled");
-            code = check(request, mark, h.session().ScaleParameters(effect, scaled, 2.0f, nullptr));
-        } else {
-            code = check(request, mark, h.session().Send(pair.caller, pair.selector));
-        }
-        answered += code != 0;
-        if (code != 0) log.Note(request + " answered " + CodeText(code));
-    }
-
-    const size_t alertsBefore = records.alerts.size();
-    int foreign = 0;
-    for (const Pair &pair : ForeignPairs()) {
-        ++foreign;
-        const size_t mark = h.Mark();
-        const VxErr code = h.session().Send(pair.caller.c_str(), pair.selector.c_str());
-        const std::string shown = pair.caller.size() > 40 ? pair.caller.substr(0, 12) + "... (" + std::to_string(pair.caller.size()) + " characters)" : pair.caller;
-        const std::string request = "\"" + shown + "\"/\"" + (pair.selector.size() > 40 ? pair.selector.substr(0, 12) + "..." : pair.selector) + "\"";
-        if (code != 0) log.Report({request, "", "a pair outside the protocol answered " + CodeText(code) + ", not 0", h.FirstWrongCall(mark)});
-        check(request, mark, code);
-        if (records.alerts.size() > alertsBefore) {
-            log.Report({request, "", "a pair outside the protocol showed the user an alert: \"" + records.alerts.back().text + "\"", ""});
-            break;
-        }
-    }
+    DispatchProbe probe(h, log);
+    const int answered = probe.SendHostPairs();
+    const int foreign = probe.SendForeignPairs();
     log.Note(std::to_string(HostPairs().size()) + " host pairs sent (" + std::to_string(answered) + " answered nonzero), " +
              std::to_string(foreign) + " pairs outside the protocol");
     const size_t mark = h.Mark();

@@ -63,59 +63,68 @@ VxErr SendReload(ModuleProxy &module) { return module.SendReload(); }
 VxErr SendShutdown(ModuleProxy &module) { return module.Shutdown(); }
 VxErr SendAbout(ModuleProxy &module) { return module.About(); }
 
-}  // namespace
+// Reports a finding that ends the check.
+bool Stop(CheckLog &log, Finding finding) {
+    log.Report(std::move(finding));
+    return false;
+}
 
-void RunLifecycleCheck(const CheckSettings &settings, CheckLog &log) {
+// Orders before a start and after a stop: every pair answers 0. False when the check cannot go on.
+bool CheckOrdersOutsideARun(const CheckSettings &settings, CheckLog &log) {
     std::string error;
-    {
-        // Orders before a start and after a stop: every pair answers 0.
-        ModuleHarness h;
-        if (!h.Open(settings.modulePath, &error)) return log.Report({"opening the module", "", error, ""});
-        ExpectIgnored(h, log, "before Startup", kGoLive, EmptyGoLive);
-        ExpectIgnored(h, log, "before Startup", kUnload, SendUnload);
-        ExpectIgnored(h, log, "before Startup", kReload, SendReload);
-        ExpectIgnored(h, log, "before Startup", kShutdown, SendShutdown);
-        if (h.session().Startup() != 0) return log.Report({"Startup", "", "the module does not start", ""});
-        const VxErr stopped = h.session().Shutdown();
-        if (stopped != 0) log.Report({"Shutdown", "", "answered " + CodeText(stopped), ""});
-        ExpectIgnored(h, log, "after Shutdown", kGoLive, EmptyGoLive);
-        ExpectIgnored(h, log, "after Shutdown", kUnload, SendUnload);
-        ExpectIgnored(h, log, "after Shutdown", kShutdown, SendShutdown);
-    }
-    {
-        // Unload sent with the code left mapped: only Reload and Shutdown may reach the object.
-        ModuleHarness h;
-        if (!h.Open(settings.modulePath, &error)) return log.Report({"opening the module", "", error, ""});
-        h.session().Startup();
-        Request request;
-        const bool haveRequest = PrepareRequest(h, &request);
-        VxErr code = h.session().SendUnload();
-        if (code != 0) log.Report({"Orb Access/Unload", "", "answered " + CodeText(code), ""});
-        const Ledger unloaded = h.TakeLedger();
-        if (unloaded.SuiteCount() != 0)
-            log.Report({"Orb Access/Unload", "", "still holds " + std::to_string(unloaded.SuiteCount()) + " suite acquisitions after unloading", ""});
-        ExpectIgnored(h, log, "between Unload and Reload", kGoLive, EmptyGoLive);
-        ExpectIgnored(h, log, "between Unload and Reload", kAbout, SendAbout);
-        const size_t mark = h.Mark();
-        code = h.session().SendUnload();
-        if (code != 0) log.Report({"a second Orb Access/Unload", "", "answered " + CodeText(code) + ", not 0", h.FirstWrongCall(mark)});
-        code = h.session().SendReload();
-        if (code != 0) log.Report({"Orb Access/Reload after Unload", "", "answered " + CodeText(code), ""});
-        if (haveRequest) {
-            const GoLiveOutcome outcome = ProbeGoLive(h, request.effect, request.parameters, request.info, RectangleInput(0, 0, 100, 50));
-            if (outcome.code != 0 || !outcome.problems.empty())
-                log.Report({"Go Live after Unload and Reload", "", outcome.problems.empty() ? "answered " + CodeText(outcome.code) : outcome.problems.front(), outcome.firstWrongCall});
-        }
-        // Reload while running: a host bug the module must survive without taking more.
-        const Ledger running = h.TakeLedger();
-        code = h.session().SendReload();
-        log.Note("Orb Access/Reload while running answered " + CodeText(code));
-        const std::string growth = LedgerGrowth(running, h.TakeLedger());
-        if (!growth.empty()) log.Report({"Orb Access/Reload while running", "", "took more from the host: " + growth, ""});
-        h.session().Shutdown();
-    }
+    ModuleHarness h;
+    if (!h.Open(settings.modulePath, &error)) return Stop(log, {"opening the module", "", error, ""});
+    ExpectIgnored(h, log, "before Startup", kGoLive, EmptyGoLive);
+    ExpectIgnored(h, log, "before Startup", kUnload, SendUnload);
+    ExpectIgnored(h, log, "before Startup", kReload, SendReload);
+    ExpectIgnored(h, log, "before Startup", kShutdown, SendShutdown);
+    if (h.session().Startup() != 0) return Stop(log, {"Startup", "", "the module does not start", ""});
+    const VxErr stopped = h.session().Shutdown();
+    if (stopped != 0) log.Report({"Shutdown", "", "answered " + CodeText(stopped), ""});
+    ExpectIgnored(h, log, "after Shutdown", kGoLive, EmptyGoLive);
+    ExpectIgnored(h, log, "after Shutdown", kUnload, SendUnload);
+    ExpectIgnored(h, log, "after Shutdown", kShutdown, SendShutdown);
+    return true;
+}
 
-    // The torture: real unloads and reloads with a request in each cycle.
+// Unload sent with the code left mapped: only Reload and Shutdown may reach the object.
+bool CheckUnloadWithTheCodeMapped(const CheckSettings &settings, CheckLog &log) {
+    std::string error;
+    ModuleHarness h;
+    if (!h.Open(settings.modulePath, &error)) return Stop(log, {"opening the module", "", error, ""});
+    h.session().Startup();
+    Request request;
+    const bool haveRequest = PrepareRequest(h, &request);
+    VxErr code = h.session().SendUnload();
+    if (code != 0) log.Report({"Orb Access/Unload", "", "answered " + CodeText(code), ""});
+    const Ledger unloaded = h.TakeLedger();
+    if (unloaded.SuiteCount() != 0)
+        log.Report({"Orb Access/Unload", "", "still holds " + std::to_string(unloaded.SuiteCount()) + " suite acquisitions after unloading", ""});
+    ExpectIgnored(h, log, "between Unload and Reload", kGoLive, EmptyGoLive);
+    ExpectIgnored(h, log, "between Unload and Reload", kAbout, SendAbout);
+    const size_t mark = h.Mark();
+    code = h.session().SendUnload();
+    if (code != 0) log.Report({"a second Orb Access/Unload", "", "answered " + CodeText(code) + ", not 0", h.FirstWrongCall(mark)});
+    code = h.session().SendReload();
+    if (code != 0) log.Report({"Orb Access/Reload after Unload", "", "answered " + CodeText(code), ""});
+    if (haveRequest) {
+        const GoLiveOutcome outcome = ProbeGoLive(h, request.effect, request.parameters, request.info, RectangleInput(0, 0, 100, 50));
+        if (outcome.code != 0 || !outcome.problems.empty())
+            log.Report({"Go Live after Unload and Reload", "", outcome.problems.empty() ? "answered " + CodeText(outcome.code) : outcome.problems.front(), outcome.firstWrongCall});
+    }
+    // Reload while running: a host bug the module must survive without taking more.
+    const Ledger running = h.TakeLedger();
+    code = h.session().SendReload();
+    log.Note("Orb Access/Reload while running answered " + CodeText(code));
+    const std::string growth = LedgerGrowth(running, h.TakeLedger());
+    if (!growth.empty()) log.Report({"Orb Access/Reload while running", "", "took more from the host: " + growth, ""});
+    h.session().Shutdown();
+    return true;
+}
+
+// The torture: real unloads and reloads with a request in each cycle.
+void CheckUnloadReloadCycles(const CheckSettings &settings, CheckLog &log) {
+    std::string error;
     ModuleHarness h;
     if (!h.Open(settings.modulePath, &error)) return log.Report({"opening the module", "", error, ""});
     if (h.session().Startup() != 0) return log.Report({"Startup", "", "the module does not start", ""});
@@ -158,6 +167,13 @@ void RunLifecycleCheck(const CheckSettings &settings, CheckLog &log) {
     const size_t mark = h.Mark();
     const VxErr stopped = h.session().Shutdown();
     if (stopped != 0) log.Report({"Shutdown after the cycles", "", "answered " + CodeText(stopped), h.FirstWrongCall(mark)});
+}
+
+}  // namespace
+
+void RunLifecycleCheck(const CheckSettings &settings, CheckLog &log) {
+    if (!CheckOrdersOutsideARun(settings, log) || !CheckUnloadWithTheCodeMapped(settings, log)) return;
+    CheckUnloadReloadCycles(settings, log);
 }
 
 }  // namespace vx::validate

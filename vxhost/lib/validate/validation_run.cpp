@@ -172,34 +172,165 @@ int RunCheckChild(const ValidateOptions &options, std::ostream &out, std::ostrea
     return 0;
 }
 
+namespace {
+
+// The options a run cannot start with, said on err; false when there is one.
+bool ArgumentsHold(const ValidateOptions &options, const std::vector<std::string> &only,
+                   const std::vector<std::string> &skip, std::ostream &err) {
+    if (options.strictness < 1 || options.strictness > 10) {
+        err << "vxhost validate: --strictness " << options.strictness << " is outside 1 to 10\n";
+        return false;
+    }
+    if (!(options.timeout > 0)) {
+        err << "vxhost validate: --timeout must be a positive number of seconds\n";
+        return false;
+    }
+    for (const auto &[option, names] : {std::pair{"--only", &only}, std::pair{"--skip", &skip}})
+        for (const std::string &name : *names)
+            if (!FindCheck(name)) {
+                err << "vxhost validate: " << option << " names \"" << name << "\", which is no check (see --list)\n";
+                return false;
+            }
+    if (options.onlyCase >= 0 && only.size() != 1) {
+        err << "vxhost validate: --case needs exactly one check in --only\n";
+        return false;
+    }
+    return true;
+}
+
+// A verdict for each check the options choose, and the children that run them (a sliced check
+// one per slice).
+std::vector<Unit> PlanUnits(const ValidateOptions &options, const std::vector<std::string> &only,
+                            const std::vector<std::string> &skip, int jobs, std::vector<CheckVerdict> *verdicts) {
+    const std::vector<CheckDefinition> &checks = AllChecks();
+    std::vector<Unit> units;
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const std::string &name = checks[i].name;
+        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
+        if (std::find(skip.begin(), skip.end(), name) != skip.end()) continue;
+        CheckVerdict verdict;
+        verdict.name = name;
+        verdict.index = i;
+        verdicts->push_back(verdict);
+        const int slices = options.onlyCase >= 0 || !checks[i].slicesFor ? 1 : checks[i].slicesFor(options.strictness, jobs);
+        for (int s = 0; s < slices; ++s) units.push_back(Unit{i, s, slices, {}});
+    }
+    return units;
+}
+
+// Runs the units in child processes, jobs at a time, reading each child's verdict into its
+// check's and saying each check's verdict as it is complete. After the first failure, unless
+// --keep-going, no further unit starts.
+class UnitRunner {
+public:
+    UnitRunner(const ValidateOptions &options, uint64_t seed, bool terminal, std::ostream &out,
+               std::vector<Unit> &units, std::vector<CheckVerdict> &verdicts)
+        : options_(options), seed_(seed), terminal_(terminal), out_(out), units_(units), verdicts_(verdicts),
+          self_(options.executable.empty() ? SelfExecutable() : options.executable),
+          slicesLeft_(AllChecks().size(), 0), started_(std::chrono::steady_clock::now()) {
+        for (const Unit &u : units_) ++slicesLeft_[u.check];
+    }
+
+    void Run(int jobs) {
+        std::vector<std::thread> threads;
+        for (int j = 0; j < std::min<int>(jobs, int(units_.size())); ++j) threads.emplace_back([this] { Work(); });
+        for (std::thread &t : threads) t.join();
+        if (terminal_) out_ << "\r\033[K";
+    }
+    // Slices of each check that never ran (a stop part-way).
+    const std::vector<int> &SlicesLeft() const { return slicesLeft_; }
+    std::chrono::steady_clock::time_point Started() const { return started_; }
+
+private:
+    void Work() {
+        for (;;) {
+            const size_t at = next_++;
+            if (at >= units_.size() || stop_) return;
+            Unit &unit = units_[at];
+            unit.result = RunChild(Arguments(unit), options_.timeout);
+            std::lock_guard<std::mutex> hold(lock_);
+            Finished(unit);
+        }
+    }
+
+    std::vector<std::string> Arguments(const Unit &unit) const {
+        std::vector<std::string> argv = {self_,
+                                         "validate",
+                                         options_.module,
+                                         "--run-check",
+                                         AllChecks()[unit.check].name,
+                                         "--seed",
+                                         std::to_string(seed_),
+                                         "--strictness",
+                                         std::to_string(options_.strictness),
+                                         "--slice",
+                                         std::to_string(unit.slice),
+                                         "--slices",
+                                         std::to_string(unit.slices)};
+        if (options_.onlyCase >= 0) {
+            argv.push_back("--case");
+            argv.push_back(std::to_string(options_.onlyCase));
+        }
+        return argv;
+    }
+
+    CheckVerdict &VerdictOf(size_t check) {
+        for (CheckVerdict &v : verdicts_)
+            if (v.index == check) return v;
+        return verdicts_.front();
+    }
+
+    // With the lock held.
+    void Finished(const Unit &unit) {
+        CheckVerdict &verdict = VerdictOf(unit.check);
+        ReadUnit(unit, options_.timeout, &verdict);
+        verdict.ran = true;
+        verdict.seconds = std::max(verdict.seconds, unit.result.seconds);
+        ++finished_;
+        const bool done = --slicesLeft_[unit.check] == 0;
+        if (unit.slices > 1 && !done) {
+            out_ << (terminal_ ? "\r\033[K" : "") << "  " << verdict.name << " slice " << unit.slice + 1 << "/"
+                 << unit.slices << (verdict.failed ? " has failures" : " passed") << " ("
+                 << Seconds(unit.result.seconds) << ")\n";
+        }
+        if (done) {
+            out_ << (terminal_ ? "\r\033[K" : "") << (verdict.failed ? "FAIL " : "pass ") << std::left
+                 << std::setw(16) << verdict.name << " " << Seconds(verdict.seconds);
+            if (verdict.failed && !verdict.reasons.empty()) out_ << "  " << verdict.reasons.front();
+            out_ << "\n";
+            if (verdict.failed && !options_.keepGoing) stop_ = true;
+        }
+        if (terminal_ && finished_ < units_.size())
+            out_ << "[" << finished_ << "/" << units_.size() << " runs done, "
+                 << Seconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count()) << "]"
+                 << std::flush;
+        out_.flush();
+    }
+
+    const ValidateOptions &options_;
+    const uint64_t seed_;
+    const bool terminal_;
+    std::ostream &out_;
+    std::vector<Unit> &units_;
+    std::vector<CheckVerdict> &verdicts_;
+    const std::string self_;
+    std::mutex lock_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    size_t finished_ = 0;
+    std::vector<int> slicesLeft_;
+    const std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace
+
 int RunValidation(const ValidateOptions &options, std::ostream &standardOut, std::ostream &err, bool terminal) {
     if (options.list) {
         ListChecks(standardOut);
         return kValidatePassed;
     }
-    if (options.strictness < 1 || options.strictness > 10) {
-        err << "vxhost validate: --strictness " << options.strictness << " is outside 1 to 10\n";
-        return kValidateBadArguments;
-    }
-    if (!(options.timeout > 0)) {
-        err << "vxhost validate: --timeout must be a positive number of seconds\n";
-        return kValidateBadArguments;
-    }
     const std::vector<std::string> only = SplitList(options.only), skip = SplitList(options.skip);
-    for (const std::string &name : only)
-        if (!FindCheck(name)) {
-            err << "vxhost validate: --only names \"" << name << "\", which is no check (see --list)\n";
-            return kValidateBadArguments;
-        }
-    for (const std::string &name : skip)
-        if (!FindCheck(name)) {
-            err << "vxhost validate: --skip names \"" << name << "\", which is no check (see --list)\n";
-            return kValidateBadArguments;
-        }
-    if (options.onlyCase >= 0 && only.size() != 1) {
-        err << "vxhost validate: --case needs exactly one check in --only\n";
-        return kValidateBadArguments;
-    }
+    if (!ArgumentsHold(options, only, skip, err)) return kValidateBadArguments;
     ModuleFile file;
     std::string error;
     if (!ReadModuleFile(options.module, &file, &error)) {
@@ -219,109 +350,28 @@ int RunValidation(const ValidateOptions &options, std::ostream &standardOut, std
     std::ostream &out = reports.WritesStandardOutput() ? err : standardOut;
 
     const uint64_t seed = options.seed ? *options.seed : std::random_device{}() * 1000003ull + std::random_device{}();
-    int jobs = options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
-    const std::vector<CheckDefinition> &checks = AllChecks();
+    const int jobs = options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<CheckVerdict> verdicts;
-    std::vector<Unit> units;
-    for (size_t i = 0; i < checks.size(); ++i) {
-        const std::string &name = checks[i].name;
-        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
-        if (std::find(skip.begin(), skip.end(), name) != skip.end()) continue;
-        CheckVerdict verdict;
-        verdict.name = name;
-        verdict.index = i;
-        verdicts.push_back(verdict);
-        const int slices = options.onlyCase >= 0 || !checks[i].slicesFor ? 1 : checks[i].slicesFor(options.strictness, jobs);
-        for (int s = 0; s < slices; ++s) units.push_back(Unit{i, s, slices, {}});
-    }
+    std::vector<Unit> units = PlanUnits(options, only, skip, jobs, &verdicts);
     out << "vxhost validate " << options.module << ": " << verdicts.size() << " checks, strictness "
         << options.strictness << ", seed " << seed << ", " << jobs << " jobs, " << options.timeout
         << " s per check\n";
     out.flush();
 
-    const std::string self = options.executable.empty() ? SelfExecutable() : options.executable;
-    std::mutex lock;
-    std::atomic<size_t> next{0};
-    std::atomic<bool> stop{false};
-    size_t finished = 0;
-    std::vector<int> slicesLeft(checks.size(), 0);
-    for (const Unit &u : units) ++slicesLeft[u.check];
-    std::vector<double> checkSeconds(checks.size(), 0);
-    std::vector<bool> unitRan(units.size(), false);
-    auto verdictOf = [&](size_t check) -> CheckVerdict & {
-        for (CheckVerdict &v : verdicts)
-            if (v.index == check) return v;
-        return verdicts.front();
-    };
-    const auto started = std::chrono::steady_clock::now();
-
-    auto worker = [&] {
-        for (;;) {
-            const size_t at = next++;
-            if (at >= units.size() || stop) return;
-            Unit &unit = units[at];
-            std::vector<std::string> argv = {self,
-                                             "validate",
-                                             options.module,
-                                             "--run-check",
-                                             checks[unit.check].name,
-                                             "--seed",
-                                             std::to_string(seed),
-                                             "--strictness",
-                                             std::to_string(options.strictness),
-                                             "--slice",
-                                             std::to_string(unit.slice),
-                                             "--slices",
-                                             std::to_string(unit.slices)};
-            if (options.onlyCase >= 0) {
-                argv.push_back("--case");
-                argv.push_back(std::to_string(options.onlyCase));
-            }
-            unit.result = RunChild(argv, options.timeout);
-            std::lock_guard<std::mutex> hold(lock);
-            unitRan[at] = true;
-            CheckVerdict &verdict = verdictOf(unit.check);
-            ReadUnit(unit, options.timeout, &verdict);
-            verdict.ran = true;
-            checkSeconds[unit.check] += unit.result.seconds;
-            verdict.seconds = std::max(verdict.seconds, unit.result.seconds);
-            ++finished;
-            const bool done = --slicesLeft[unit.check] == 0;
-            if (unit.slices > 1 && !done) {
-                out << (terminal ? "\r\033[K" : "") << "  " << verdict.name << " slice " << unit.slice + 1 << "/"
-                    << unit.slices << (verdict.failed ? " has failures" : " passed") << " ("
-                    << Seconds(unit.result.seconds) << ")\n";
-            }
-            if (done) {
-                out << (terminal ? "\r\033[K" : "") << (verdict.failed ? "FAIL " : "pass ") << std::left
-                    << std::setw(16) << verdict.name << " " << Seconds(verdict.seconds);
-                if (verdict.failed && !verdict.reasons.empty()) out << "  " << verdict.reasons.front();
-                out << "\n";
-                if (verdict.failed && !options.keepGoing) stop = true;
-            }
-            if (terminal && finished < units.size())
-                out << "[" << finished << "/" << units.size() << " runs done, "
-                    << Seconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count())
-                    << "]" << std::flush;
-            out.flush();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int j = 0; j < std::min<int>(jobs, int(units.size())); ++j) threads.emplace_back(worker);
-    for (std::thread &t : threads) t.join();
-    if (terminal) out << "\r\033[K";
+    UnitRunner runner(options, seed, terminal, out, units, verdicts);
+    runner.Run(jobs);
 
     bool anyFailed = false;
     for (CheckVerdict &v : verdicts) {
         if (!v.ran) v.notRun = true;
         // A sliced check that stopped part-way was not fully run.
-        if (v.ran && slicesLeft[v.index] > 0 && !v.failed) v.notRun = true;
+        if (v.ran && runner.SlicesLeft()[v.index] > 0 && !v.failed) v.notRun = true;
         if (v.failed) {
             anyFailed = true;
             v.reproducer = Reproducer(options, v, seed);
         }
     }
-    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - runner.Started()).count();
     PrintSummary(verdicts, total, out);
     out << "seed " << seed << "\n";
     ValidationReport report{options.module, seed, options.strictness, total, verdicts};

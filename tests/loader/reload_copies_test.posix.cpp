@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "core/host.h"
 #include "loader/plugin_session.h"
 #include "loader/reload_folder.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "suites/suite_catalog.h"
 
 namespace vx::test {

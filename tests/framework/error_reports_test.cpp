@@ -1,7 +1,7 @@
 // What the user is told when a request of the built module fails: host texts
 // for the codes the host has words for, silence for the rest and for the
 // silent codes, and one alert for a burst of the same error.
-#include "module_session_fixture.h"
+#include "support/module_session_fixture.h"
 
 #include "document/dictionary_store.h"
 #include "document/document.h"

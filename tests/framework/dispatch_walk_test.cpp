@@ -1,6 +1,6 @@
 // Every caller/selector pair the module answers with a default, sent to the
 // running module: each answers the host 0, and nothing is reported.
-#include "module_session_fixture.h"
+#include "support/module_session_fixture.h"
 
 #include "host/all_suites.h"
 

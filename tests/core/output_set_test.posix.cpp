@@ -1,18 +1,20 @@
 // The outputs of one run: refused before anything is made when they collide or
 // cannot be written, and put in place together or not at all.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "core/output_set.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace vx::test {
 namespace {
@@ -224,6 +226,34 @@ TEST(OutputSet, ARenameThatFailsUndoesTheOnesBeforeIt) {
     EXPECT_EQ(ReadWhole(scratch / "a.svg"), "old");
     EXPECT_FALSE(fs::exists(scratch / "c.svg"));
     EXPECT_FALSE(fs::exists(scratch / "b.json"));
+    EXPECT_TRUE(Leftovers(scratch.path()).empty());
+}
+
+// A file that stops taking bytes part way through a produced output (here the size limit of
+// the process, as a full disk would) fails the commit with the reason, leaving nothing new.
+TEST(OutputSet, AProducedOutputThatCannotBeWrittenWholeReplacesNothing) {
+    ScratchFolder scratch;
+    scratch.Write("a.svg", "old");
+    OutputSet outputs;
+    outputs.AddOutput(scratch / "a.svg", "SVG");
+    std::string error;
+    ASSERT_TRUE(outputs.Check(&error)) << error;
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limited = before;
+    limited.rlim_cur = 3 << 20;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool committed = outputs.CommitProduced({[](OutputSink &sink) {
+                                                      const std::string piece(100000, 'x');
+                                                      for (int i = 0; i < 50; ++i) sink.Write(piece);
+                                                  }},
+                                                  &error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(committed);
+    EXPECT_NE(error.find("a.svg: cannot write the SVG: File too large"), std::string::npos) << error;
+    EXPECT_EQ(ReadWhole(scratch / "a.svg"), "old");
     EXPECT_TRUE(Leftovers(scratch.path()).empty());
 }
 

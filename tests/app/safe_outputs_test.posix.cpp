@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "child_process.h"
-#include "scratch_folder.h"
+#include "support/child_process.h"
+#include "support/scratch_folder.h"
 
 namespace vx::test {
 namespace {

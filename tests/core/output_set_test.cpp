@@ -87,5 +87,48 @@ TEST(PortableOutputSet, PutsEveryFileInPlaceOrNone) {
     EXPECT_EQ(folder.Entries(), 1u);
 }
 
+// Outputs made in pieces go to their files in the order written, whatever the pieces' sizes
+// against the writer's blocks; one that cannot be written leaves every file as it was.
+TEST(PortableOutputSet, WritesProducedOutputsPieceByPiece) {
+    Folder folder;
+    std::ofstream(folder / "a.svg") << "old";
+    const std::vector<size_t> sizes = {1, 0, 4095, size_t(1) << 20, 7, (size_t(1) << 20) + 3, 65536, 1};
+    std::string expected;
+    auto produce = [&](OutputSink &sink) {
+        char letter = 'a';
+        for (size_t size : sizes) {
+            std::string piece(size, letter++);
+            if (!piece.empty()) piece.back() = '\n';
+            sink.Write(piece);
+        }
+    };
+    {
+        StringSink whole(expected);
+        produce(whole);
+    }
+    {
+        OutputSet outputs;
+        outputs.AddOutput(folder / "a.svg", "SVG");
+        outputs.AddOutput(folder / "sub/b.json", "report");
+        std::string error;
+        ASSERT_TRUE(outputs.Check(&error)) << error;
+        fs::remove_all(fs::path(folder / "sub"));
+        EXPECT_FALSE(outputs.CommitProduced({produce, produce}, &error));
+        EXPECT_NE(error.find("b.json"), std::string::npos) << error;
+        EXPECT_EQ(Read(folder / "a.svg"), "old");
+        EXPECT_EQ(folder.Entries(), 1u) << "no temporary file stays";
+    }
+    fs::create_directories(fs::path(folder / "sub"));
+    OutputSet outputs;
+    outputs.AddOutput(folder / "a.svg", "SVG");
+    outputs.AddOutput(folder / "sub/b.json", "report");
+    std::string error;
+    ASSERT_TRUE(outputs.Check(&error)) << error;
+    ASSERT_TRUE(outputs.CommitProduced({produce, [](OutputSink &sink) { sink.Write("{}"); }}, &error)) << error;
+    EXPECT_TRUE(Read(folder / "a.svg") == expected) << "the SVG differs from what was written";
+    EXPECT_EQ(Read(folder / "sub/b.json"), "{}");
+    EXPECT_EQ(folder.Entries(), 1u);
+}
+
 }  // namespace
 }  // namespace vx

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "dialog_host_fixture.h"
+#include "dialog_host/dialog_host_fixture.h"
 #include "dialog/control_sizes.h"
 #include "dialog/text_metrics.h"
 #include "render/dialog_png.h"
@@ -111,7 +111,7 @@ protected:
 };
 
 TEST_F(DialogRender, TheShapeOptionsDialogLooksAsItsReference) {
-    const std::string reference = std::string(FORMIX_SOURCE_DIR) + "/tests/dialog_host/shape_options_reference.png";
+    const std::string reference = std::string(FORMIX_SOURCE_DIR) + "/tests/render/shape_options_reference.png";
     std::string rendered = RenderShapeOptions("vxhost_shape_options_test.png");
     if (const char *update = std::getenv("VXHOST_UPDATE_REFERENCE"); update && std::string(update) == "1") {
         std::filesystem::copy_file(rendered, reference, std::filesystem::copy_options::overwrite_existing);

@@ -1,6 +1,6 @@
 // The built module through its lifecycle: before startup, a start refused at
 // each step, unload and reload, and what it leaves to the host at shutdown.
-#include "module_session_fixture.h"
+#include "support/module_session_fixture.h"
 
 #include <algorithm>
 #include <cctype>

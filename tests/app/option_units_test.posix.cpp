@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "child_process.h"
-#include "scratch_folder.h"
+#include "support/child_process.h"
+#include "support/scratch_folder.h"
 
 namespace vx::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <functional>
 #include <thread>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "core/input_file.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace vx::test {
 namespace {

@@ -1,0 +1,57 @@
+// One output of an OutputSet as Check resolves it, and the platform's share
+// of the work. output_set.cpp holds what every platform does alike (declaring,
+// comparing, naming, the order of a commit's checks); output_set.posix.cpp and
+// output_set.win32.cpp resolve a path, identify a file and write.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/output_set.h"
+
+namespace vx {
+
+// Which file a path is: device and inode on POSIX, volume and file index on
+// Windows. A file that does not exist yet is its folder's identity and its
+// name (lower-cased on Windows, where names do not differ by case).
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    std::string name;  // empty for an existing file
+    bool operator==(const FileIdentity &other) const {
+        return volume == other.volume && index == other.index && name == other.name;
+    }
+};
+
+struct OutputSet::Target {
+    std::string given;  // as the user wrote it
+    std::string what;
+    enum class Kind { File, Stream } kind = Kind::File;
+    std::string path;    // File: the path after links; Stream: the path to open (empty with a descriptor)
+    int descriptor = -1;
+    bool exists = false;
+    // An existing file's mode and owner, which its replacement keeps (POSIX).
+    std::uint32_t mode = 0, owner = 0, group = 0;
+    FileIdentity identity;
+
+    std::string Shown() const { return descriptor == 1 && given == "-" ? "standard output" : given; }
+};
+
+namespace output_platform {
+
+// Resolves one output; false with *error naming it.
+bool Resolve(OutputSet::Target &target, std::string *error);
+// The file an input names ("-" is standard input where it can be identified);
+// nothing when it cannot be looked at, which its reader then reports.
+std::optional<FileIdentity> IdentityOfInput(const std::string &given);
+// Writes output i with producers[i]: regular files to temporary files first, then devices and
+// descriptors, then every regular file renamed into place. False with *error and nothing
+// regular replaced when any step fails.
+bool CommitAll(const std::vector<OutputSet::Target> &outputs, const std::vector<OutputProducer> &producers,
+               std::string *error);
+
+}  // namespace output_platform
+
+}  // namespace vx
