@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/host_codes.h"
+#include "core/status.h"
 #include "host/vx_abi.h"
 
 namespace vx {
@@ -91,8 +92,27 @@ public:
         VxErr error = 0;      // kHostErrBadReference, kHostErrStaleReference or kHostErrWrongKind
         std::string problem;  // a sentence naming the reference and what is wrong with it
     };
-    Found Find(VxRef ref) const;
-    T *Get(VxRef ref) const { return Find(ref).object; }
+    // Every suite operation resolves its references here, so a live reference costs a few
+    // compares; the reason for a refusal is worked out only when there is one.
+    Found Find(VxRef ref) const {
+        Found found;
+        if (const Slot *slot = LiveSlot(ref)) [[likely]]
+            found.object = slot->object.get();
+        else
+            Refuse(ref, found);
+        return found;
+    }
+    T *Get(VxRef ref) const {
+        const Slot *slot = LiveSlot(ref);
+        return slot ? slot->object.get() : nullptr;
+    }
+    // The object, or null with the refusal in *status (when status is given).
+    T *Get(VxRef ref, Status *status) const {
+        if (const Slot *slot = LiveSlot(ref)) [[likely]]
+            return slot->object.get();
+        Refused(ref, status);
+        return nullptr;
+    }
 
     // Destroys the object; its reference and every copy become stale. False when ref is not live.
     bool Remove(VxRef ref);
@@ -111,6 +131,24 @@ private:
         std::unique_ptr<T> object;
         uint8_t generation = 1;
     };
+    // The slot ref names when it is of this table's kind and its generation is the slot's own.
+    // A retired slot's generation is above any a reference holds, and generation 0 is never given out.
+    const Slot *LiveSlot(VxRef ref) const {
+        if ((ref >> 27) != uint32_t(kind_)) return nullptr;
+        const uint32_t index = layout_.SlotOf(ref);
+        if (index >= slots_.size()) return nullptr;
+        const Slot &slot = slots_[index];
+        if (!slot.object || slot.generation != layout_.GenerationOf(ref)) return nullptr;
+        return &slot;
+    }
+    // Why ref names no live object of this table: the error and its sentence.
+    void Refuse(VxRef ref, Found &found) const;
+    [[gnu::noinline]] void Refused(VxRef ref, Status *status) const {
+        if (!status) return;
+        Found found;
+        Refuse(ref, found);
+        *status = Status::Fail(found.error, std::move(found.problem));
+    }
     VxRef MakeRef(uint32_t index, uint8_t generation) const {
         return (uint32_t(kind_) << 27) | (uint32_t(generation & layout_.GenerationMask()) << layout_.slotBits) |
                (index & layout_.SlotMask());

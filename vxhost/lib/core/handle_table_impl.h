@@ -25,17 +25,16 @@ VxRef HandleTable<T>::Add(std::unique_ptr<T> value) {
 }
 
 template <class T>
-typename HandleTable<T>::Found HandleTable<T>::Find(VxRef ref) const {
-    Found found;
+void HandleTable<T>::Refuse(VxRef ref, Found &found) const {
     if (ref == 0) {
         found.error = kHostErrBadReference;
         found.problem = std::string("null ") + RefKindName(kind_) + " reference";
-        return found;
+        return;
     }
     if (KindOfRef(ref) != kind_) {
         found.error = kHostErrWrongKind;
         found.problem = DescribeRef(ref) + " is of the wrong kind: expected " + RefKindName(kind_);
-        return found;
+        return;
     }
     const uint32_t index = layout_.SlotOf(ref);
     const uint32_t generation = layout_.GenerationOf(ref);
@@ -45,15 +44,10 @@ typename HandleTable<T>::Found HandleTable<T>::Find(VxRef ref) const {
         (generation == slots_[index].generation && !slots_[index].object)) {
         found.error = kHostErrBadReference;
         found.problem = DescribeRef(ref) + " was never given out by this host";
-        return found;
+        return;
     }
-    if (generation != slots_[index].generation) {
-        found.error = kHostErrStaleReference;
-        found.problem = DescribeRef(ref) + " is stale: its " + RefKindName(kind_) + " is gone";
-        return found;
-    }
-    found.object = slots_[index].object.get();
-    return found;
+    found.error = kHostErrStaleReference;
+    found.problem = DescribeRef(ref) + " is stale: its " + RefKindName(kind_) + " is gone";
 }
 
 template <class T>

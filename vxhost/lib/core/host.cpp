@@ -12,7 +12,6 @@ namespace vx {
 namespace {
 
 constexpr const char *kBasicSuiteName = "Basic Suite";
-Host *gCurrentHost = nullptr;
 
 VxErr VXAPI AcquireHostSuite(const char *name, int32_t version, const void **suite) {
     HostCall call(kBasicSuiteName, "AcquireHostSuite", "name", TextArg{name}, "version", version);
@@ -59,7 +58,7 @@ VxErr VXAPI FreeHostBlock(void *block) {
 }  // namespace
 
 Host::Host() {
-    if (gCurrentHost) {
+    if (current_) {
         std::fprintf(stderr, "vxhost: a second Host was created while one is alive\n");
         std::abort();
     }
@@ -67,7 +66,7 @@ Host::Host() {
     basic_.ReleaseHostSuite = ReleaseHostSuite;
     basic_.AllocateHostBlock = AllocateHostBlock;
     basic_.FreeHostBlock = FreeHostBlock;
-    gCurrentHost = this;
+    current_ = this;
 }
 
 Host::~Host() {
@@ -77,23 +76,18 @@ Host::~Host() {
         std::unique_ptr<HostService> service = std::move(services_[*it]);
         service.reset();
     }
-    gCurrentHost = nullptr;
+    current_ = nullptr;
 }
 
-Host &Host::Current() {
-    if (!gCurrentHost) {
-        std::fprintf(stderr, "vxhost: a host operation was called with no Host alive\n");
-        std::abort();
-    }
-    return *gCurrentHost;
+void Host::NoHost() {
+    std::fprintf(stderr, "vxhost: a host operation was called with no Host alive\n");
+    std::abort();
 }
 
 size_t Host::NextServiceSlot() {
     static std::atomic<size_t> next{0};
     return next++;
 }
-
-bool Host::Exists() { return gCurrentHost != nullptr; }
 
 RetainedReport Host::RetainedAtShutdown() const {
     RetainedReport report;

@@ -36,8 +36,13 @@ public:
     Host &operator=(const Host &) = delete;
 
     // The live host; aborts with a message when there is none (a suite called with no host is a bug).
-    static Host &Current();
-    static bool Exists();
+    // Every host call asks for it, so the answer is one load and one branch.
+    static Host &Current() {
+        if (!current_) [[unlikely]]
+            NoHost();
+        return *current_;
+    }
+    static bool Exists() { return current_ != nullptr; }
 
     Journal &journal() { return journal_; }
     FaultInjector &faults() { return faults_; }
@@ -63,13 +68,10 @@ public:
     template <class T>
     T &Get() {
         const size_t slot = ServiceSlot<T>();
-        if (slot < services_.size() && services_[slot]) return static_cast<T &>(*services_[slot]);
-        auto made = std::make_unique<T>();
-        T &ref = *made;
-        if (slot >= services_.size()) services_.resize(slot + 1);
-        order_.push_back(slot);
-        services_[slot] = std::move(made);
-        return ref;
+        if (slot < services_.size()) [[likely]]
+            if (HostService *service = services_[slot].get()) [[likely]]
+                return static_cast<T &>(*service);
+        return Make<T>(slot);
     }
     template <class T>
     T *Find() {
@@ -78,6 +80,18 @@ public:
     }
 
 private:
+    template <class T>
+    [[gnu::noinline]] T &Make(size_t slot) {
+        auto made = std::make_unique<T>();
+        T &ref = *made;
+        if (slot >= services_.size()) services_.resize(slot + 1);
+        order_.push_back(slot);
+        services_[slot] = std::move(made);
+        return ref;
+    }
+    [[noreturn]] static void NoHost();
+    static inline Host *current_ = nullptr;
+
     Journal journal_;
     FaultInjector faults_;
     SuiteRegistry suites_;

@@ -14,10 +14,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
 
+#include "core/host.h"
 #include "core/journal.h"
 #include "host/vx_abi.h"
 
@@ -90,7 +92,9 @@ public:
     }
     // Arguments already formatted by the caller, printed as they are.
     HostCall(const char *suite, const char *operation, std::string arguments);
-    ~HostCall();  // records the entry if neither Finish nor Misuse did
+    ~HostCall() {  // records the entry if neither Finish nor Misuse did
+        if (!recorded_) Finish(0);
+    }
     HostCall(const HostCall &) = delete;
     HostCall &operator=(const HostCall &) = delete;
 
@@ -98,21 +102,62 @@ public:
     bool Faulted() const { return fault_.has_value(); }
     VxErr Result();
     // Records the result and returns it; only the first of Finish, Misuse, Injected, Result counts.
-    VxErr Finish(VxErr result);
+    VxErr Finish(VxErr result) {
+        if (recorded_) return result;
+        recorded_ = true;
+        record_.result = result;
+        if (Host::Exists()) Record();
+        return result;
+    }
     // Records a refusal that a fault rule outside OnCall chose (a refused suite) and returns it.
     VxErr Injected(VxErr code);
     // Records result with a problem sentence (shown by --trace and collected as misuse) and returns it.
     VxErr Misuse(VxErr result, std::string problem);
     // For operations whose C result is a value, not a code: the entry shows "-> what".
     void Note(std::string what);
-    void Note(RefArg ref);
-    void NoteNumber(int64_t number);
+    void Note(RefArg ref) {
+        record_.formatNote = nullptr;
+        record_.noteKind = RawKind::Ref;
+        record_.note.ref = ref.ref;
+    }
+    void NoteNumber(int64_t number) {
+        record_.formatNote = nullptr;
+        record_.noteKind = RawKind::Signed;
+        record_.note.integer = number;
+    }
     // A note made into text only when the entry is read: format(payload).
-    void NoteLater(NoteFormatter format, uint64_t a, uint64_t b = 0, uint64_t c = 0, uint64_t d = 0);
+    void NoteLater(NoteFormatter format, uint64_t a, uint64_t b = 0, uint64_t c = 0, uint64_t d = 0) {
+        record_.noteKind = RawKind::None;
+        record_.formatNote = format;
+        record_.notePayload[0] = a;
+        record_.notePayload[1] = b;
+        record_.notePayload[2] = c;
+        record_.notePayload[3] = d;
+    }
 
 private:
-    void Name(const char *suite, const char *operation);
-    void Begin();
+    void Name(const char *suite, const char *operation) {
+        record_.suite = suite ? suite : "";
+        record_.operation = operation ? operation : "";
+    }
+    // Fault injection sees every call; with no rule armed that is one branch.
+    void Begin() {
+        if (!Host::Exists()) return;
+        FaultInjector &faults = Host::Current().faults();
+        if (faults.Armed()) [[unlikely]]
+            fault_ = faults.OnCall(record_.suite, record_.operation);
+    }
+    // Hands the entry to the live host's journal; texts held here are pointed at now, and the
+    // journal copies them before this call ends.
+    void Record() {
+        if (held_) {
+            if (record_.argumentCount == 1 && record_.kinds[0] == RawKind::Verbatim)
+                record_.arguments[0].text = held_->arguments.c_str();
+            if (record_.noteKind == RawKind::Verbatim) record_.note.text = held_->note.c_str();
+            if (record_.problemKind == RawKind::Text) record_.problem.text = held_->problem.c_str();
+        }
+        Host::Current().journal().Add(record_);
+    }
     void AddPairs() {}
     template <class V, class... Rest>
     void AddPairs(const char *name, const V &value, const Rest &...rest) {
@@ -124,9 +169,14 @@ private:
     }
 
     JournalRecord record_;
-    std::string arguments_;  // Verbatim arguments
-    std::string note_;       // a note given as text
-    std::string problem_;
+    // Texts given to the call as strings; most calls have none, so they are made on first use.
+    struct HeldTexts {
+        std::string arguments;  // Verbatim arguments
+        std::string note;       // a note given as text
+        std::string problem;
+    };
+    HeldTexts &Held();
+    std::unique_ptr<HeldTexts> held_;
     std::optional<VxErr> fault_;
     bool recorded_ = false;
 };

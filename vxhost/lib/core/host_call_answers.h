@@ -13,6 +13,8 @@ namespace vx {
 // The object ref names in table, or null with the misuse (foreign, stale, of another kind) recorded.
 template <class T>
 T *Resolve(HostCall &call, const HandleTable<T> &table, VxRef ref) {
+    if (T *live = table.Get(ref)) [[likely]]
+        return live;
     auto found = table.Find(ref);
     if (!found.object) call.Misuse(found.error, found.problem);
     return found.object;

@@ -62,7 +62,7 @@ std::string_view Journal::Kept(RawBits bits) const {
     return bits.kept.size == kNullText ? std::string_view() : std::string_view(texts_).substr(bits.kept.offset, bits.kept.size);
 }
 
-void Journal::Add(const JournalRecord &call) {
+void Journal::AddKeepingTexts(const JournalRecord &call) {
     JournalRecord &record = records_.emplace_back(call);
     record.sequence = next_++;
     // The texts a call points at live only as long as the call: keep copies.

@@ -73,19 +73,28 @@ struct JournalRecord {
     bool injected = false;
     RawKind noteKind = RawKind::None;     // None, Signed, Ref, Text or Verbatim (in note)
     RawKind problemKind = RawKind::None;  // Text when the call misused the host (in problem)
-    const char *names[kMaxArguments] = {};  // null for a Verbatim argument list; first argumentCount set
-    RawBits arguments[kMaxArguments] = {};
-    RawKind kinds[kMaxArguments] = {};
     RawBits note{};
     RawBits problem{};
     NoteFormatter formatNote = nullptr;  // when set, the note is formatNote(notePayload)
-    uint64_t notePayload[4] = {};        // set with formatNote
+    // Only the first argumentCount arguments are set and read, and notePayload only with
+    // formatNote: every host call makes a record, so the rest is not cleared.
+    const char *names[kMaxArguments];  // null for a Verbatim argument list
+    RawBits arguments[kMaxArguments];
+    RawKind kinds[kMaxArguments];
+    uint64_t notePayload[4];  // set with formatNote
 };
 
 class Journal {
 public:
     // Keeps record, copying the texts it points at, and echoes it when an echo is set.
-    void Add(const JournalRecord &record);
+    void Add(const JournalRecord &record) {
+        // Most calls point at no text and nobody traces them: the record is kept as it is.
+        if (!echo_ && !PointsAtText(record)) [[likely]] {
+            records_.emplace_back(record).sequence = next_++;
+            return;
+        }
+        AddKeepingTexts(record);
+    }
     // A ready-made entry (its sequence number is given here; its names are kept for good).
     void Add(JournalEntry entry);
     size_t Size() const { return records_.size(); }
@@ -104,6 +113,13 @@ public:
     JournalEntry Text(const JournalRecord &record) const;
 
 private:
+    static bool PointsAtText(const JournalRecord &record) {
+        for (int i = 0; i < record.argumentCount; ++i)
+            if (record.kinds[i] == RawKind::Text || record.kinds[i] == RawKind::Verbatim) return true;
+        return record.noteKind == RawKind::Text || record.noteKind == RawKind::Verbatim ||
+               record.problemKind == RawKind::Text;
+    }
+    void AddKeepingTexts(const JournalRecord &record);
     RawBits Keep(const char *text);
     std::string_view Kept(RawBits bits) const;
 

@@ -43,9 +43,7 @@ Dictionary *DictionaryStore::Find(VxRef dictionary, Status *status) {
 }
 
 const Dictionary *DictionaryStore::Find(VxRef dictionary, Status *status) const {
-    auto found = dictionaries_.Find(dictionary);
-    if (!found.object && status) *status = Status::Fail(found.error, found.problem);
-    return found.object;
+    return dictionaries_.Get(dictionary, status);
 }
 
 VxRef DictionaryStore::KeyForName(std::string_view name) {
@@ -59,11 +57,7 @@ VxRef DictionaryStore::KeyForName(std::string_view name) {
     return key;
 }
 
-const std::string *DictionaryStore::KeyName(VxRef key, Status *status) const {
-    auto found = keys_.Find(key);
-    if (!found.object && status) *status = Status::Fail(found.error, found.problem);
-    return found.object;
-}
+const std::string *DictionaryStore::KeyName(VxRef key, Status *status) const { return keys_.Get(key, status); }
 
 static std::string Describe(const Dictionary &dictionary, VxRef ref) {
     const std::string owner = dictionary.OwnerText();
@@ -71,11 +65,14 @@ static std::string Describe(const Dictionary &dictionary, VxRef ref) {
 }
 
 Status DictionaryStore::Read(VxRef dictionary, VxRef key, EntryType type, DictionaryValue *value) const {
-    Status status;
-    const Dictionary *dict = Find(dictionary, &status);
-    if (!dict) return status;
-    const std::string *name = KeyName(key, &status);
-    if (!name) return status;
+    // Every Go Live reads its parameters here: live references take the short way, and
+    // only a refused one goes through the look-ups that say why.
+    const Dictionary *dict = dictionaries_.Get(dictionary);
+    const std::string *name = keys_.Get(key);
+    if (!dict || !name) [[unlikely]] {
+        Status status;
+        if (!Find(dictionary, &status) || !KeyName(key, &status)) return status;
+    }
     auto it = dict->entries.find(*name);
     if (it == dict->entries.end()) return Status::Fail(kHostErrMissingKey, {});
     if (TypeOf(it->second) != type)

@@ -23,11 +23,7 @@ VxArtRef Document::NewDetachedGroup() {
     return arts_.Add(std::move(group));
 }
 
-const Art *Document::FindArt(VxArtRef art, Status *status) const {
-    auto found = arts_.Find(art);
-    if (!found.object && status) *status = Status::Fail(found.error, found.problem);
-    return found.object;
-}
+const Art *Document::FindArt(VxArtRef art, Status *status) const { return arts_.Get(art, status); }
 
 Art *Document::FindArtMutable(VxArtRef art, Status *status) {
     return const_cast<Art *>(FindArt(art, status));
@@ -306,11 +302,7 @@ VxArtStyleRef Document::NewStyle(const VxPaint &paint, const VxStrokeDetails &de
 
 VxArtStyleRef Document::NewStyle(const ArtStyle &style) { return styles_.Add(std::make_unique<ArtStyle>(style)); }
 
-const ArtStyle *Document::FindStyle(VxArtStyleRef style, Status *status) const {
-    auto found = styles_.Find(style);
-    if (!found.object && status) *status = Status::Fail(found.error, found.problem);
-    return found.object;
-}
+const ArtStyle *Document::FindStyle(VxArtStyleRef style, Status *status) const { return styles_.Get(style, status); }
 
 Status Document::SetStyle(VxArtRef art, VxArtStyleRef style) {
     Status status;

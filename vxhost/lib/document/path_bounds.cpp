@@ -63,17 +63,28 @@ static double CubicAt(double p0, double p1, double p2, double p3, double t) {
     return s * s * s * p0 + 3.0 * s * s * t * p1 + 3.0 * s * t * t * p2 + t * t * t * p3;
 }
 
+namespace {
+
+// A cubic lies within the hull of its control points: when both handles lie between the
+// ends, so does the whole curve (straight segments, the most common case, among others).
+bool HandlesBetween(double p0, double p1, double p2, double p3) {
+    const double low = std::min(p0, p3), high = std::max(p0, p3);
+    return p1 >= low && p1 <= high && p2 >= low && p2 <= high;
+}
+
+}  // namespace
+
 void AddCubic(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint p3) {
     extent.Add(p0.x, p0.y);
     extent.Add(p3.x, p3.y);
     double t[2];
-    int n = CubicExtremaParameters(p0.x, p1.x, p2.x, p3.x, t);
+    int n = HandlesBetween(p0.x, p1.x, p2.x, p3.x) ? 0 : CubicExtremaParameters(p0.x, p1.x, p2.x, p3.x, t);
     for (int i = 0; i < n; ++i) {
         double x = CubicAt(p0.x, p1.x, p2.x, p3.x, t[i]);
         extent.left = std::min(extent.left, x);
         extent.right = std::max(extent.right, x);
     }
-    n = CubicExtremaParameters(p0.y, p1.y, p2.y, p3.y, t);
+    n = HandlesBetween(p0.y, p1.y, p2.y, p3.y) ? 0 : CubicExtremaParameters(p0.y, p1.y, p2.y, p3.y, t);
     for (int i = 0; i < n; ++i) {
         double y = CubicAt(p0.y, p1.y, p2.y, p3.y, t[i]);
         extent.bottom = std::min(extent.bottom, y);
