@@ -1,6 +1,7 @@
 #include "validate/module_exports.h"
 
 #include "loader/byte_reader.h"
+#include "loader/elf_header.h"
 
 namespace vx::validate {
 namespace {
@@ -33,56 +34,22 @@ std::string TextAt(const ByteReader &in, size_t offset, size_t limit) {
     return text;
 }
 
-// Where an ELF file's section headers are, and how wide its fields.
-struct ElfSections {
-    bool wide = false;  // 64-bit
-    uint64_t table = 0;
-    uint16_t entrySize = 0, count = 0;
-};
-
-struct ElfSection {
-    uint32_t type = 0, link = 0;
-    uint64_t offset = 0, size = 0, entry = 0;
-};
-
-ElfSection SectionAt(const ByteReader &in, const ElfSections &sections, uint16_t index) {
-    ElfSection section;
-    const size_t at = size_t(sections.table) + size_t(index) * sections.entrySize;
-    in.U32(at + 4, &section.type);
-    if (sections.wide) {
-        in.U64(at + 0x18, &section.offset);
-        in.U64(at + 0x20, &section.size);
-        in.U32(at + 0x28, &section.link);
-        in.U64(at + 0x38, &section.entry);
-    } else {
-        uint32_t o = 0, s = 0, e = 0;
-        in.U32(at + 0x10, &o);
-        in.U32(at + 0x14, &s);
-        in.U32(at + 0x18, &section.link);
-        in.U32(at + 0x24, &e);
-        section.offset = o;
-        section.size = s;
-        section.entry = e;
-    }
-    return section;
-}
-
 // The defined global or weak symbols of default or protected visibility in a dynamic symbol table.
-bool ReadDynamicSymbols(const ByteReader &in, const ElfSections &sections, const ElfSection &symbols,
+bool ReadDynamicSymbols(const ByteReader &in, const ElfHeader &header, const ElfSectionHeader &symbols,
                         const std::string &path, ModuleImage *image, std::string *error) {
-    if (symbols.link >= sections.count) {
+    if (symbols.link >= header.count) {
         *error = path + ": the dynamic symbol table names no string table";
         return false;
     }
-    const ElfSection strings = SectionAt(in, sections, uint16_t(symbols.link));
-    const bool wide = sections.wide;
+    const ElfSectionHeader strings = ReadElfSectionHeader(in, header, uint16_t(symbols.link));
+    const bool wide = header.wide;
     const size_t symbolSize = wide ? 24 : 16;
-    if (symbols.entry < symbolSize || !in.Has(size_t(symbols.offset), size_t(symbols.size)) ||
+    if (symbols.entrySize < symbolSize || !in.Has(size_t(symbols.offset), size_t(symbols.size)) ||
         !in.Has(size_t(strings.offset), size_t(strings.size))) {
         *error = path + ": the dynamic symbol table is not in the file";
         return false;
     }
-    for (uint64_t at = symbols.offset; at + symbols.entry <= symbols.offset + symbols.size; at += symbols.entry) {
+    for (uint64_t at = symbols.offset; at + symbols.entrySize <= symbols.offset + symbols.size; at += symbols.entrySize) {
         uint32_t name = 0;
         uint8_t info = 0, other = 0;
         uint16_t shndx = 0;
@@ -102,37 +69,25 @@ bool ReadDynamicSymbols(const ByteReader &in, const ElfSections &sections, const
 }
 
 bool ReadElf(const ByteReader &in, const std::string &path, ModuleImage *image, std::string *error) {
-    uint8_t cls = 0, data = 0;
-    in.U8(4, &cls);
-    in.U8(5, &data);
-    if ((cls != 1 && cls != 2) || data != 1) {
+    ElfHeader header;
+    const bool complete = ReadElfHeader(in, &header);
+    if ((header.elfClass != 1 && header.elfClass != 2) || header.encoding != 1) {
         *error = path + ": not a little-endian ELF file of 32 or 64 bits";
         return false;
     }
-    ElfSections sections;
-    sections.wide = cls == 2;
     image->format = "ELF";
-    image->bits = sections.wide ? 64 : 32;
-    uint16_t machine = 0;
-    bool ok = in.U16(18, &machine);
-    if (sections.wide) {
-        ok = ok && in.U64(0x28, &sections.table) && in.U16(0x3A, &sections.entrySize) && in.U16(0x3C, &sections.count);
-    } else {
-        uint32_t t32 = 0;
-        ok = ok && in.U32(0x20, &t32) && in.U16(0x2E, &sections.entrySize) && in.U16(0x30, &sections.count);
-        sections.table = t32;
-    }
-    image->machine = machine;
-    image->machineName = MachineName("ELF", machine);
-    if (!ok || sections.entrySize < (sections.wide ? 64 : 40) ||
-        !in.Has(size_t(sections.table), size_t(sections.entrySize) * sections.count)) {
+    image->bits = header.wide ? 64 : 32;
+    image->machine = header.machine;
+    image->machineName = MachineName("ELF", header.machine);
+    if (!complete || header.entrySize < (header.wide ? 64 : 40) ||
+        !in.Has(size_t(header.sectionTable), size_t(header.entrySize) * header.count)) {
         *error = path + ": the ELF section header table is not in the file";
         return false;
     }
-    for (uint16_t i = 0; i < sections.count; ++i) {
-        const ElfSection section = SectionAt(in, sections, i);
+    for (uint16_t i = 0; i < header.count; ++i) {
+        const ElfSectionHeader section = ReadElfSectionHeader(in, header, i);
         if (section.type != 11) continue;  // SHT_DYNSYM
-        if (!ReadDynamicSymbols(in, sections, section, path, image, error)) return false;
+        if (!ReadDynamicSymbols(in, header, section, path, image, error)) return false;
     }
     return true;
 }
