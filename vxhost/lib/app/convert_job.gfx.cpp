@@ -153,6 +153,7 @@ private:
                 return false;
             }
         const bool everything = wanted.empty();
+        targets->reserve(svg.topLevel.size());
         for (VxArtRef art : svg.topLevel) {
             const Art *object = doc.FindArt(art);
             bool drawn = object->type != ArtType::Opaque || object->opaqueBounds.has_value();
@@ -287,7 +288,8 @@ private:
 
         LiveEffectInstances &instances = host_.Get<LiveEffectInstances>();
         std::vector<uint32_t> ids;
-        std::map<VxArtRef, uint32_t> idOfArt;
+        ids.reserve(targets.size());
+        std::map<VxArtRef, uint32_t> idOfArt;  // for a blend
         for (const Target &target : targets) {
             uint32_t id = 0;
             Status attached = instances.Attach(target.art, effectRef, &id);
@@ -296,7 +298,7 @@ private:
                             attached.problem);
             WriteParameters(*instances.Find(id), target);
             ids.push_back(id);
-            idOfArt[target.art] = id;
+            if (!o_.blendFrom.empty()) idOfArt[target.art] = id;
         }
         if (!o_.viaDialog.empty() && !EditThroughDialog(targets, ids)) return 1;
         size_t done = 0;
@@ -381,7 +383,9 @@ private:
         // Whatever can fail (an object with no place in the file, a canvas too large to draw)
         // is done before anything is written, and the outputs are put in place together.
         std::vector<SplicedInstance> spliced;
-        for (const LiveEffectInstance *instance : instances.All())
+        const std::vector<const LiveEffectInstance *> attached = instances.All();
+        spliced.reserve(attached.size());
+        for (const LiveEffectInstance *instance : attached)
             spliced.push_back(SplicedInstance{effectName, instance->source, instance->display, instance->parameters,
                                               instance->instanceInfo, o_.scale.has_value()});
         std::string error;

@@ -2,6 +2,7 @@
 // and comparing them by file identity once each is resolved.
 #include "core/output_set.h"
 
+#include "core/atomic_file.h"
 #include "core/output_target.h"
 
 namespace vx {
@@ -72,7 +73,29 @@ bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std
         *error = "the outputs were not checked before they were written";
         return false;
     }
-    return output_platform::CommitAll(outputs_, producers, error);
+    output_platform::InterruptCleanup cleanup;
+    std::vector<const Target *> prepared;
+    auto discard = [&] {
+        for (const Target *target : prepared) DiscardTemporaryFile(target->path);
+        return false;
+    };
+    // 1. Every regular file into its temporary file.
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+        if (outputs_[i].kind != Target::Kind::File) continue;
+        if (!output_platform::WriteTemporary(outputs_[i], producers[i], error)) return discard();
+        prepared.push_back(&outputs_[i]);
+    }
+    // 2. Devices, FIFOs and descriptors: written as they are, before anything regular is replaced,
+    //    so that one that fails (a full device, a closed pipe) leaves every file as it was.
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+        if (outputs_[i].kind != Target::Kind::Stream) continue;
+        std::string bytes;
+        StringSink collected(bytes);
+        producers[i](collected);
+        if (!output_platform::WriteStream(outputs_[i], bytes, error)) return discard();
+    }
+    // 3. Every regular file renamed into place.
+    return output_platform::RenameIntoPlace(prepared, error);
 }
 
 }  // namespace vx

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "core/atomic_file.h"
@@ -292,61 +293,6 @@ namespace {
 
 using Target = OutputSet::Target;
 
-// 1. Every regular file into its temporary file; *prepared the ones made.
-bool WriteTemporaries(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
-                      std::vector<const Target *> *prepared, std::string *error) {
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const Target &t = outputs[i];
-        if (t.kind != Target::Kind::File) continue;
-        if (!SignalCleanup::Remember(TemporaryPathFor(t.path))) {
-            *error = t.Shown() + ": the path is too long to write safely";
-            return false;
-        }
-        if (!WriteTemporaryFile(t.path, producers[i], error, t.what.c_str())) return false;
-        prepared->push_back(&t);
-        if (t.exists) {
-            // The new file stands in for the old one: same owner where permitted, same mode.
-            const std::string temporary = TemporaryPathFor(t.path);
-            const bool owned = ::chown(temporary.c_str(), t.owner, t.group) == 0;
-            // Set-id bits are kept only for the owner they were given for.
-            ::chmod(temporary.c_str(), t.mode & (owned ? 07777 : 0777));
-        }
-    }
-    return true;
-}
-
-// 2. Devices, FIFOs and descriptors: written as they are, before anything regular is replaced,
-//    so that one that fails (a full device, a closed pipe) leaves every file as it was.
-bool WriteStreams(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
-                  std::string *error) {
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const Target &t = outputs[i];
-        if (t.kind != Target::Kind::Stream) continue;
-        std::string bytes;
-        StringSink collected(bytes);
-        producers[i](collected);
-        int fd = t.descriptor;
-        if (fd < 0) {
-            fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | (S_ISREG(t.mode) ? O_TRUNC : 0));
-            if (fd < 0) {
-                *error = t.Shown() + ": cannot open it to write the " + t.what + ": " + Reason(errno);
-                return false;
-            }
-        }
-        int why = 0;
-        bool written = WriteAll(fd, bytes, &why);
-        if (t.descriptor < 0 && ::close(fd) != 0 && written) {
-            written = false;
-            why = errno;
-        }
-        if (!written) {
-            *error = t.Shown() + ": cannot write the " + t.what + ": " + Reason(why);
-            return false;
-        }
-    }
-    return true;
-}
-
 // A replaced file kept under a second name while the others are renamed, so that a rename that
 // fails can be undone.
 struct Replaced {
@@ -378,8 +324,8 @@ std::string PutBack(const std::vector<Replaced> &replaced) {
     return undone;
 }
 
-// 3. Every prepared file renamed into place (the signals held off by the caller).
-bool RenameIntoPlace(const std::vector<const Target *> &prepared, std::string *error) {
+// Every prepared file renamed into place; the signals are held off meanwhile.
+bool RenameEach(const std::vector<const Target *> &prepared, std::string *error) {
     std::vector<Replaced> replaced;
     auto removeBackups = [&] {
         for (const Replaced &r : replaced)
@@ -407,16 +353,52 @@ bool RenameIntoPlace(const std::vector<const Target *> &prepared, std::string *e
 
 namespace output_platform {
 
-bool CommitAll(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
-               std::string *error) {
-    SignalCleanup cleanup;
-    std::vector<const Target *> prepared;
-    if (!WriteTemporaries(outputs, producers, &prepared, error) || !WriteStreams(outputs, producers, error)) {
-        for (const Target *target : prepared) DiscardTemporaryFile(target->path);
+struct InterruptCleanup::Handlers : SignalCleanup {};
+
+InterruptCleanup::InterruptCleanup() : handlers_(std::make_unique<Handlers>()) {}
+InterruptCleanup::~InterruptCleanup() = default;
+
+bool WriteTemporary(const Target &t, const OutputProducer &producer, std::string *error) {
+    if (!SignalCleanup::Remember(TemporaryPathFor(t.path))) {
+        *error = t.Shown() + ": the path is too long to write safely";
         return false;
     }
+    if (!WriteTemporaryFile(t.path, producer, error, t.what.c_str())) return false;
+    if (t.exists) {
+        // The new file stands in for the old one: same owner where permitted, same mode.
+        const std::string temporary = TemporaryPathFor(t.path);
+        const bool owned = ::chown(temporary.c_str(), t.owner, t.group) == 0;
+        // Set-id bits are kept only for the owner they were given for.
+        ::chmod(temporary.c_str(), t.mode & (owned ? 07777 : 0777));
+    }
+    return true;
+}
+
+bool WriteStream(const Target &t, std::string_view bytes, std::string *error) {
+    int fd = t.descriptor;
+    if (fd < 0) {
+        fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC | (S_ISREG(t.mode) ? O_TRUNC : 0));
+        if (fd < 0) {
+            *error = t.Shown() + ": cannot open it to write the " + t.what + ": " + Reason(errno);
+            return false;
+        }
+    }
+    int why = 0;
+    bool written = WriteAll(fd, bytes, &why);
+    if (t.descriptor < 0 && ::close(fd) != 0 && written) {
+        written = false;
+        why = errno;
+    }
+    if (!written) {
+        *error = t.Shown() + ": cannot write the " + t.what + ": " + Reason(why);
+        return false;
+    }
+    return true;
+}
+
+bool RenameIntoPlace(const std::vector<const Target *> &prepared, std::string *error) {
     SignalsHeld held;
-    const bool renamed = RenameIntoPlace(prepared, error);
+    const bool renamed = RenameEach(prepared, error);
     gTemporaryCount = 0;  // nothing left for a signal held off until now to remove
     return renamed;
 }

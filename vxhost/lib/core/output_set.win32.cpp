@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "core/atomic_file.h"
@@ -108,53 +109,50 @@ bool OutputSet::WritesStandardOutput() const {
     return false;
 }
 
-namespace {
+namespace output_platform {
 
 using Target = OutputSet::Target;
 
-// Every regular file into its temporary file (remembered for Ctrl-C); *prepared the ones made.
-bool WriteTemporaries(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
-                      std::vector<const Target *> *prepared, std::string *error) {
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const Target &t = outputs[i];
-        if (t.kind != Target::Kind::File) continue;
-        const std::wstring temporary = fs::u8path(TemporaryPathFor(t.path)).wstring();
-        if (gTemporaryCount >= kMostTemporaries || temporary.size() >= MAX_PATH) {
-            *error = t.Shown() + ": the path is too long to write safely";
-            return false;
-        }
-        wcscpy(gTemporaries[gTemporaryCount], temporary.c_str());
-        InterlockedIncrement(&gTemporaryCount);
-        if (!WriteTemporaryFile(t.path, producers[i], error, t.what.c_str())) return false;
-        prepared->push_back(&t);
+struct InterruptCleanup::Handlers {
+    Handlers() {
+        gTemporaryCount = 0;
+        SetConsoleCtrlHandler(RemoveTemporaries, TRUE);
     }
-    return true;
+    ~Handlers() {
+        gTemporaryCount = 0;
+        SetConsoleCtrlHandler(RemoveTemporaries, FALSE);
+    }
+};
+
+InterruptCleanup::InterruptCleanup() : handlers_(std::make_unique<Handlers>()) {}
+InterruptCleanup::~InterruptCleanup() = default;
+
+bool WriteTemporary(const Target &t, const OutputProducer &producer, std::string *error) {
+    const std::wstring temporary = fs::u8path(TemporaryPathFor(t.path)).wstring();
+    if (gTemporaryCount >= kMostTemporaries || temporary.size() >= MAX_PATH) {
+        *error = t.Shown() + ": the path is too long to write safely";
+        return false;
+    }
+    wcscpy(gTemporaries[gTemporaryCount], temporary.c_str());
+    InterlockedIncrement(&gTemporaryCount);
+    return WriteTemporaryFile(t.path, producer, error, t.what.c_str());
 }
 
-// Devices and standard output, written as they are before anything regular is replaced.
-bool WriteStreams(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
-                  std::string *error) {
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const Target &t = outputs[i];
-        if (t.kind != Target::Kind::Stream) continue;
-        std::string bytes;
-        StringSink collected(bytes);
-        producers[i](collected);
-        std::FILE *file = t.descriptor == 1 ? stdout : std::fopen(t.path.c_str(), "wb");
-        if (!file) {
-            *error = t.Shown() + ": cannot open it to write the " + t.what + ": " + std::strerror(errno);
-            return false;
-        }
-        if (t.descriptor == 1) {
-            std::fflush(stdout);
-            _setmode(_fileno(stdout), _O_BINARY);
-        }
-        bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        written = (t.descriptor == 1 ? std::fflush(file) == 0 : std::fclose(file) == 0) && written;
-        if (!written) {
-            *error = t.Shown() + ": cannot write the " + t.what + ": " + std::strerror(errno);
-            return false;
-        }
+bool WriteStream(const Target &t, std::string_view bytes, std::string *error) {
+    std::FILE *file = t.descriptor == 1 ? stdout : std::fopen(t.path.c_str(), "wb");
+    if (!file) {
+        *error = t.Shown() + ": cannot open it to write the " + t.what + ": " + std::strerror(errno);
+        return false;
+    }
+    if (t.descriptor == 1) {
+        std::fflush(stdout);
+        _setmode(_fileno(stdout), _O_BINARY);
+    }
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = (t.descriptor == 1 ? std::fflush(file) == 0 : std::fclose(file) == 0) && written;
+    if (!written) {
+        *error = t.Shown() + ": cannot write the " + t.what + ": " + std::strerror(errno);
+        return false;
     }
     return true;
 }
@@ -191,25 +189,6 @@ bool RenameIntoPlace(const std::vector<const Target *> &prepared, std::string *e
     for (const Replaced &r : replaced)
         if (!r.backup.empty()) DeleteFileW(fs::u8path(r.backup).c_str());
     return true;
-}
-
-}  // namespace
-
-namespace output_platform {
-
-bool CommitAll(const std::vector<Target> &outputs, const std::vector<OutputProducer> &producers,
-               std::string *error) {
-    gTemporaryCount = 0;
-    SetConsoleCtrlHandler(RemoveTemporaries, TRUE);
-    std::vector<const Target *> prepared;
-    bool ok = WriteTemporaries(outputs, producers, &prepared, error) && WriteStreams(outputs, producers, error);
-    if (!ok)
-        for (const Target *target : prepared) DiscardTemporaryFile(target->path);
-    else
-        ok = RenameIntoPlace(prepared, error);
-    gTemporaryCount = 0;
-    SetConsoleCtrlHandler(RemoveTemporaries, FALSE);
-    return ok;
 }
 
 }  // namespace output_platform

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/output_set.h"
@@ -46,11 +48,27 @@ bool Resolve(OutputSet::Target &target, std::string *error);
 // The file an input names ("-" is standard input where it can be identified);
 // nothing when it cannot be looked at, which its reader then reports.
 std::optional<FileIdentity> IdentityOfInput(const std::string &given);
-// Writes output i with producers[i]: regular files to temporary files first, then devices and
-// descriptors, then every regular file renamed into place. False with *error and nothing
-// regular replaced when any step fails.
-bool CommitAll(const std::vector<OutputSet::Target> &outputs, const std::vector<OutputProducer> &producers,
-               std::string *error);
+// While it lives, an interrupt (a signal, Ctrl-C) removes the temporary files made so far before
+// the process ends.
+class InterruptCleanup {
+public:
+    InterruptCleanup();
+    ~InterruptCleanup();
+    InterruptCleanup(const InterruptCleanup &) = delete;
+    InterruptCleanup &operator=(const InterruptCleanup &) = delete;
+
+private:
+    struct Handlers;
+    std::unique_ptr<Handlers> handlers_;
+};
+// A regular output's temporary file beside it, made by producer (and given an existing file's
+// mode and owner where the system has them).
+bool WriteTemporary(const OutputSet::Target &target, const OutputProducer &producer, std::string *error);
+// A device, FIFO or descriptor, written as it is.
+bool WriteStream(const OutputSet::Target &target, std::string_view bytes, std::string *error);
+// Every prepared file renamed into place, interrupts held off meanwhile where the system allows;
+// when one fails, those before are put back and the temporaries after it removed.
+bool RenameIntoPlace(const std::vector<const OutputSet::Target *> &prepared, std::string *error);
 
 }  // namespace output_platform
 

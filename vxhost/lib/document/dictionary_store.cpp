@@ -16,7 +16,7 @@ EntryType TypeOf(const DictionaryValue &value) { return EntryType(value.index())
 
 VxRef DictionaryStore::NewDictionary(std::string owner) {
     auto dictionary = std::make_unique<Dictionary>();
-    dictionary->owner = std::move(owner);
+    if (!owner.empty()) dictionary->owner = std::make_unique<const std::string>(std::move(owner));
     return dictionaries_.Add(std::move(dictionary));
 }
 
@@ -30,9 +30,9 @@ VxRef DictionaryStore::NewDictionary(const DictionaryOwner &source, uint32_t tag
 VxRef DictionaryStore::Duplicate(VxRef source, std::string owner) {
     const Dictionary *original = Find(source);
     if (!original) return 0;
-    auto copy = std::make_unique<Dictionary>(*original);
-    copy->owner = std::move(owner);
-    copy->ownerSource = nullptr;
+    auto copy = std::make_unique<Dictionary>();
+    copy->entries = original->entries;
+    if (!owner.empty()) copy->owner = std::make_unique<const std::string>(std::move(owner));
     return dictionaries_.Add(std::move(copy));
 }
 

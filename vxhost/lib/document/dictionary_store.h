@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,12 +32,16 @@ public:
 };
 
 struct Dictionary {
-    std::string owner;                              // who it belongs to, for messages ("instance 3 parameters")
-    const DictionaryOwner *ownerSource = nullptr;   // or who names the owner, with the tag it was given
+    // Who it belongs to, for messages ("instance 3 parameters"): a text of its own (only where
+    // given), or who names the owner, with the tag it was given.
+    std::unique_ptr<const std::string> owner;
+    const DictionaryOwner *ownerSource = nullptr;
     uint32_t ownerTag = 0;
     std::map<std::string, DictionaryValue> entries; // by key name
 
-    std::string OwnerText() const { return ownerSource ? ownerSource->OwnerLabel(ownerTag) : owner; }
+    std::string OwnerText() const {
+        return ownerSource ? ownerSource->OwnerLabel(ownerTag) : owner ? *owner : std::string();
+    }
 };
 
 class DictionaryStore : public HostService {

@@ -176,8 +176,11 @@ VxErr LiveEffectInstances::GoLive(ModuleProxy &module, uint32_t id) {
     doc.Reorder(result, Placement::InsideOnTop, instance->display);
     doc.Dispose(working);
     instance->result = result;
-    if (const Dictionary *parameters = host.Get<DictionaryStore>().Find(instance->parameters))
-        instance->parametersAtLastGoLive = parameters->entries;
+    if (const Dictionary *parameters = host.Get<DictionaryStore>().Find(instance->parameters)) {
+        if (!lastParameters_ || *lastParameters_ != parameters->entries)
+            lastParameters_ = std::make_shared<const std::map<std::string, DictionaryValue>>(parameters->entries);
+        instance->parametersAtLastGoLive = lastParameters_;
+    }
     return 0;
 }
 
@@ -356,7 +359,9 @@ VxErr LiveEffectInstances::EditParameters(ModuleProxy &module, uint32_t id, VxMe
     Dictionary *parameters = instance ? store.Find(instance->parameters) : nullptr;
     if (!parameters) return code;
     if (code != 0) parameters->entries = before;  // Cancel takes back what previews wrote
-    const bool current = instance->ran && parameters->entries == instance->parametersAtLastGoLive;
+    const bool current = instance->ran && (instance->parametersAtLastGoLive
+                                               ? parameters->entries == *instance->parametersAtLastGoLive
+                                               : parameters->entries.empty());
     if (current || (code != 0 && !instance->ran)) return code;
     const VxErr live = GoLive(module, id);
     return code != 0 ? code : live;

@@ -41,7 +41,9 @@ struct LiveEffectInstance {
     VxArtRef result = 0;            // the result drawn now; 0 before the first good Go Live
     VxErr lastCode = 0;             // code of the last Go Live (0 also before any), or of a scale refused before it
     bool ran = false;               // Go Live has been sent at least once
-    std::map<std::string, DictionaryValue> parametersAtLastGoLive;
+    // The parameters its last good Go Live was computed from (null before one); instances whose
+    // parameters are alike share one copy.
+    std::shared_ptr<const std::map<std::string, DictionaryValue>> parametersAtLastGoLive;
 };
 
 struct ScaleOptions {
@@ -111,6 +113,7 @@ private:
     HandleTable<ParameterContext> contexts_{RefKind::ParameterContext};
     std::vector<std::string> reports_;
     int appliedChanges_ = 0;
+    std::shared_ptr<const std::map<std::string, DictionaryValue>> lastParameters_;  // the latest snapshot taken
 };
 
 // The key of the instance-info entry that carries an unabsorbed scale.

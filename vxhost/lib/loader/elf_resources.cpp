@@ -3,17 +3,11 @@
 #include <cstring>
 
 #include "loader/byte_reader.h"
+#include "loader/elf_header.h"
 #include "loader/res_file.h"
 
 namespace vx {
 namespace {
-
-struct SectionHeader {
-    uint32_t name = 0;
-    uint32_t type = 0;
-    uint64_t offset = 0;
-    uint64_t size = 0;
-};
 
 constexpr uint32_t kSectionNoBits = 8;  // SHT_NOBITS: occupies no file space
 
@@ -27,22 +21,14 @@ bool ReadElfSection(const uint8_t *data, size_t size, const std::string &origin,
         return false;
     };
     if (size < 16 || std::memcmp(data, "\x7f" "ELF", 4) != 0) return fail("not an ELF file");
-    const uint8_t elfClass = data[4], encoding = data[5];
-    if (encoding != 1) return fail("ELF file is not little-endian (data encoding " + std::to_string(encoding) + ")");
-    if (elfClass != 1 && elfClass != 2) return fail("unknown ELF class " + std::to_string(elfClass));
-    const bool is64 = elfClass == 2;
-
-    uint64_t sectionTable = 0;
-    uint16_t entrySize = 0, count = 0, namesIndex = 0;
-    bool ok = is64 ? in.U64(0x28, &sectionTable) && in.U16(0x3A, &entrySize) && in.U16(0x3C, &count) && in.U16(0x3E, &namesIndex)
-                   : [&] {
-                         uint32_t table32 = 0;
-                         bool read = in.U32(0x20, &table32) && in.U16(0x2E, &entrySize) && in.U16(0x30, &count) &&
-                                     in.U16(0x32, &namesIndex);
-                         sectionTable = table32;
-                         return read;
-                     }();
-    if (!ok) return fail("ELF header is truncated");
+    ElfHeader header;
+    const bool complete = ReadElfHeader(in, &header);
+    if (header.encoding != 1) return fail("ELF file is not little-endian (data encoding " + std::to_string(header.encoding) + ")");
+    if (header.elfClass != 1 && header.elfClass != 2) return fail("unknown ELF class " + std::to_string(header.elfClass));
+    if (!complete) return fail("ELF header is truncated");
+    const bool is64 = header.wide;
+    const uint64_t sectionTable = header.sectionTable;
+    const uint16_t entrySize = header.entrySize, count = header.count, namesIndex = header.namesIndex;
     const uint16_t minimumEntry = is64 ? 64 : 40;
     if (count == 0) return fail("ELF file has no section table, so no section " + section);
     if (entrySize < minimumEntry)
@@ -51,29 +37,12 @@ bool ReadElfSection(const uint8_t *data, size_t size, const std::string &origin,
         return fail("ELF section table at offset " + HexOffset(size_t(sectionTable)) + " runs past the end of the file");
     if (namesIndex >= count) return fail("ELF section-name table index " + std::to_string(namesIndex) + " is out of range");
 
-    auto readHeader = [&](uint16_t index) {
-        SectionHeader h;
-        const size_t at = size_t(sectionTable) + size_t(index) * entrySize;
-        in.U32(at, &h.name);
-        in.U32(at + 4, &h.type);
-        if (is64) {
-            in.U64(at + 0x18, &h.offset);
-            in.U64(at + 0x20, &h.size);
-        } else {
-            uint32_t offset32 = 0, size32 = 0;
-            in.U32(at + 0x10, &offset32);
-            in.U32(at + 0x14, &size32);
-            h.offset = offset32;
-            h.size = size32;
-        }
-        return h;
-    };
-    const SectionHeader names = readHeader(namesIndex);
+    const ElfSectionHeader names = ReadElfSectionHeader(in, header, namesIndex);
     if (names.offset > size || names.size > size - names.offset)
         return fail("ELF section-name table runs past the end of the file");
 
     for (uint16_t i = 0; i < count; ++i) {
-        const SectionHeader h = readHeader(i);
+        const ElfSectionHeader h = ReadElfSectionHeader(in, header, i);
         if (h.name >= names.size) continue;
         const char *name = reinterpret_cast<const char *>(data + names.offset + h.name);
         const size_t room = size_t(names.size - h.name);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <2geom/bezier-curve.h>
@@ -14,6 +15,7 @@
 #include <2geom/svg-path-parser.h>
 
 #include "core/float_range.h"
+#include "svg/simple_path_data.h"
 #include "svg/svg_error.h"
 
 namespace vx {
@@ -78,6 +80,15 @@ VxBool IsCorner(const VxAnchor &a) {
 }  // namespace
 
 std::vector<CubicOutline> PathDataOutlines(std::string_view data) {
+    std::optional<std::vector<CubicOutline>> simple = SimplePathDataOutlines(data);
+    if (!simple) return GeneralPathDataOutlines(data);
+    // Relative commands add up.
+    if (!OutlinesFitFloat(*simple, Geom::identity()))
+        throw SvgValueError(std::string("reaches a coordinate ") + kBeyondFloatRange);
+    return std::move(*simple);
+}
+
+std::vector<CubicOutline> GeneralPathDataOutlines(std::string_view data) {
     Geom::PathVector paths;
     try {
         paths = Geom::parse_svg_path(std::string(data).c_str());

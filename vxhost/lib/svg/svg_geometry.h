@@ -24,6 +24,9 @@ struct CubicOutline {
 // Path data ("M 0 0 L 10 0 A 5 5 0 0 1 ..."): every command, arcs as cubics
 // of at most a quarter turn each. Throws SvgValueError on malformed data.
 std::vector<CubicOutline> PathDataOutlines(std::string_view data);
+// The same through the general reader alone (lib2geom's), which PathDataOutlines leaves
+// the data to that the quick reader of simple_path_data.h declines.
+std::vector<CubicOutline> GeneralPathDataOutlines(std::string_view data);
 // The same, drawn up to the first error as the SVG 1.1 error rules say: the
 // outlines of the longest prefix that is good path data, and the error's
 // sentence in *error (empty when the data is good throughout).

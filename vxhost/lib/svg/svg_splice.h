@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/output_sink.h"
@@ -22,7 +23,7 @@
 namespace vx {
 
 struct SplicedInstance {
-    std::string effectName;
+    std::string_view effectName;  // the text outlives the splice
     VxArtRef source = 0;     // the instance's source artwork
     VxArtRef display = 0;    // the group in the drawing that shows its result
     VxRef parameters = 0;    // dictionary

@@ -66,7 +66,7 @@ EditRun Edit(ModuleHarness &h, const MenuChoice &choice, const Entries &start, b
     instance = instances.Find(id);
     run.after = h.EntriesOf(instance->parameters);
     run.previews = instances.AppliedChanges() - applied;
-    if (instance->ran) run.lastPreview = instance->parametersAtLastGoLive;
+    if (instance->ran && instance->parametersAtLastGoLive) run.lastPreview = *instance->parametersAtLastGoLive;
     for (size_t i = reports; i < instances.Reports().size(); ++i) run.reports.push_back(instances.Reports()[i]);
     if (const Art *display = document.FindArt(instance->display)) run.displayChildren = display->children.size();
     const auto &entries = h.host().journal().Entries();
@@ -145,6 +145,69 @@ std::string ScriptText(const std::vector<UserAction> &actions) {
     return text;
 }
 
+// What the dialog shows without and with preview ([0], [1]), from a user who cancels at once;
+// false, reported, when it does not open.
+bool ShownAtOpening(ModuleHarness &h, const MenuChoice &choice, const Entries &learnt, CheckLog &log,
+                    std::optional<dialog::DialogSnapshot> (&shownIn)[2]) {
+    for (int preview = 0; preview < 2; ++preview) {
+        const EditRun probe = Edit(h, choice, learnt, preview == 1, {UserAction{UserAction::Kind::Cancel}});
+        const dialog::DialogSnapshot *shown = probe.modal ? probe.modal->Find("final") : nullptr;
+        if (!probe.modal || !probe.modal->openError.empty() || !shown) {
+            log.Report({"Edit Parameters through \"" + choice.name + "\"", "",
+                        probe.modal ? "the dialog did not open: " + probe.modal->openError : "the module opened no dialog",
+                        h.FirstWrongCall(probe.mark)});
+            return false;
+        }
+        shownIn[preview] = *shown;
+    }
+    return true;
+}
+
+// The findings of one generated edit: misuse, previews, preferences, and what OK or Cancel left.
+void JudgeEdit(ModuleHarness &h, CheckLog &log, const std::string &request, long long caseNumber, const EditRun &run,
+               bool confirmed) {
+    auto report = [&](std::string problem) {
+        log.Report({request, "", std::move(problem), h.FirstWrongCall(run.mark), caseNumber});
+    };
+    for (const std::string &misuse : h.MisuseSince(run.mark)) report("misused the host: " + misuse);
+    if (!run.modal) {
+        report("the module opened no dialog");
+        return;
+    }
+    if (!run.modal->scriptError.empty()) {
+        // The dialog refused an action a user could not take there (an item it disabled meanwhile).
+        log.Note(request + ": " + run.modal->scriptError);
+        return;
+    }
+    for (const std::string &r : run.reports) report("a preview left the effect without a whole result: " + r);
+    if (run.displayChildren > 1) report("the document shows " + std::to_string(run.displayChildren) + " results for one instance");
+    for (const auto &[preference, writes] : run.preferenceWrites)
+        if (writes > 1) report("wrote the preference " + preference + " " + std::to_string(writes) + " times in one edit");
+    if (!confirmed) {
+        if (run.code == 0) report("Cancel answered 0, so the host keeps what the dialog changed");
+        const bool asBefore = run.after == run.before;
+        const bool asPreviewed = run.previews > 0 && run.lastPreview && run.after == *run.lastPreview;
+        if (!asBefore && !asPreviewed)
+            report("after Cancel the dictionary holds " + EntriesText(run.after) + ", not " + EntriesText(run.before));
+        return;
+    }
+    if (run.code != 0) {
+        report("OK answered " + CodeText(run.code));
+        return;
+    }
+    const dialog::DialogSnapshot *closing = run.modal->Find("closing");
+    if (!closing) closing = run.modal->Find("final");
+    for (const auto &[id, item] : closing ? closing->items : std::map<int32_t, dialog::ItemSnapshot>{}) {
+        if (item.kind != ViewKind::EditText || !item.visible || !item.enabled || item.shown.empty()) continue;
+        char *end = nullptr;
+        const double value = std::strtod(item.shown.c_str(), &end);
+        if (end == item.shown.c_str()) continue;
+        if (!Holds(run.after, value))
+            report("field " + std::to_string(id) + " shows \"" + item.shown + "\" at OK, but no entry of the dictionary holds it: " +
+                   EntriesText(run.after));
+    }
+}
+
 }  // namespace
 
 void RunEditParametersCheck(const CheckSettings &settings, CheckLog &log) {
@@ -156,20 +219,8 @@ void RunEditParametersCheck(const CheckSettings &settings, CheckLog &log) {
     long long number = 0;
     for (const MenuChoice &choice : choices) {
         const Entries learnt = h.LearnParameters(choice);
-        // What the dialog shows with and without preview, from a user who cancels at once.
         std::optional<dialog::DialogSnapshot> shownIn[2];
-        for (int preview = 0; preview < 2; ++preview) {
-            const EditRun probe = Edit(h, choice, learnt, preview == 1, {UserAction{UserAction::Kind::Cancel}});
-            const dialog::DialogSnapshot *shown = probe.modal ? probe.modal->Find("final") : nullptr;
-            if (!probe.modal || !probe.modal->openError.empty() || !shown) {
-                log.Report({"Edit Parameters through \"" + choice.name + "\"", "",
-                            probe.modal ? "the dialog did not open: " + probe.modal->openError : "the module opened no dialog",
-                            h.FirstWrongCall(probe.mark)});
-                break;
-            }
-            shownIn[preview] = *shown;
-        }
-        if (!shownIn[0] || !shownIn[1]) continue;
+        if (!ShownAtOpening(h, choice, learnt, log, shownIn)) continue;
         for (int s = 0; s < scripts; ++s) {
             const long long caseNumber = number++;
             bool ok = false;
@@ -179,47 +230,7 @@ void RunEditParametersCheck(const CheckSettings &settings, CheckLog &log) {
             const std::string request = "Edit Parameters through \"" + choice.name + "\"" +
                                         (allowPreview ? "" : " without preview") + ": " + ScriptText(actions);
             log.Case(caseNumber, request);
-            const EditRun run = Edit(h, choice, learnt, allowPreview, actions);
-            auto report = [&](std::string problem) {
-                log.Report({request, "", std::move(problem), h.FirstWrongCall(run.mark), caseNumber});
-            };
-            for (const std::string &misuse : h.MisuseSince(run.mark)) report("misused the host: " + misuse);
-            if (!run.modal) {
-                report("the module opened no dialog");
-                continue;
-            }
-            if (!run.modal->scriptError.empty()) {
-                // The dialog refused an action a user could not take there (an item it disabled meanwhile).
-                log.Note(request + ": " + run.modal->scriptError);
-                continue;
-            }
-            for (const std::string &r : run.reports) report("a preview left the effect without a whole result: " + r);
-            if (run.displayChildren > 1) report("the document shows " + std::to_string(run.displayChildren) + " results for one instance");
-            for (const auto &[preference, writes] : run.preferenceWrites)
-                if (writes > 1) report("wrote the preference " + preference + " " + std::to_string(writes) + " times in one edit");
-            if (!ok) {
-                if (run.code == 0) report("Cancel answered 0, so the host keeps what the dialog changed");
-                const bool asBefore = run.after == run.before;
-                const bool asPreviewed = run.previews > 0 && run.lastPreview && run.after == *run.lastPreview;
-                if (!asBefore && !asPreviewed)
-                    report("after Cancel the dictionary holds " + EntriesText(run.after) + ", not " + EntriesText(run.before));
-                continue;
-            }
-            if (run.code != 0) {
-                report("OK answered " + CodeText(run.code));
-                continue;
-            }
-            const dialog::DialogSnapshot *closing = run.modal->Find("closing");
-            if (!closing) closing = run.modal->Find("final");
-            for (const auto &[id, item] : closing ? closing->items : std::map<int32_t, dialog::ItemSnapshot>{}) {
-                if (item.kind != ViewKind::EditText || !item.visible || !item.enabled || item.shown.empty()) continue;
-                char *end = nullptr;
-                const double value = std::strtod(item.shown.c_str(), &end);
-                if (end == item.shown.c_str()) continue;
-                if (!Holds(run.after, value))
-                    report("field " + std::to_string(id) + " shows \"" + item.shown + "\" at OK, but no entry of the dictionary holds it: " +
-                           EntriesText(run.after));
-            }
+            JudgeEdit(h, log, request, caseNumber, Edit(h, choice, learnt, allowPreview, actions), ok);
         }
     }
     log.Note(std::to_string(number) + " generated edits");

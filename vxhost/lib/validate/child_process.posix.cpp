@@ -33,28 +33,19 @@ std::string SignalName(int signal) {
     }
 }
 
-}  // namespace
-
-std::string SelfExecutable() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return "vxhost";
-    return std::string(path, size_t(length));
-}
-
-ChildResult RunChild(const std::vector<std::string> &argv, double timeoutSeconds) {
-    ChildResult result;
-    const auto start = std::chrono::steady_clock::now();
+// Starts argv with standard input from /dev/null and its output and errors into two pipes, whose
+// reading ends it gives. False with *problem when it cannot.
+bool Spawn(const std::vector<std::string> &argv, pid_t *pid, int *outRead, int *errRead, std::string *problem) {
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
-        result.startError = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return result;
+        *problem = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
     }
     if (pipe2(err, O_CLOEXEC) != 0) {
-        result.startError = std::string("cannot make a pipe: ") + std::strerror(errno);
+        *problem = std::string("cannot make a pipe: ") + std::strerror(errno);
         close(out[0]);
         close(out[1]);
-        return result;
+        return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -64,21 +55,28 @@ ChildResult RunChild(const std::vector<std::string> &argv, double timeoutSeconds
     std::vector<char *> args;
     for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawn(pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
     if (spawned != 0) {
-        result.startError = "cannot start " + argv[0] + ": " + std::strerror(spawned);
+        *problem = "cannot start " + argv[0] + ": " + std::strerror(spawned);
         close(out[0]);
         close(err[0]);
-        return result;
+        return false;
     }
+    *outRead = out[0];
+    *errRead = err[0];
+    return true;
+}
 
-    const auto deadline = start + std::chrono::duration<double>(timeoutSeconds);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string *sinks[2] = {&result.output, &result.errors};
+using Deadline = decltype(std::chrono::steady_clock::now() + std::chrono::duration<double>());
+
+// Reads both pipes into their sinks (each kept up to kKeptBytes) until both close or the
+// deadline passes, when the child is killed; then closes them. True when the deadline passed.
+bool ReadUntilClosed(pid_t pid, int outRead, int errRead, Deadline deadline, std::string *output, std::string *errors) {
+    pollfd fds[2] = {{outRead, POLLIN, 0}, {errRead, POLLIN, 0}};
+    std::string *sinks[2] = {output, errors};
     int open = 2;
     bool timedOut = false;
     while (open > 0) {
@@ -105,6 +103,26 @@ ChildResult RunChild(const std::vector<std::string> &argv, double timeoutSeconds
     if (timedOut) kill(pid, SIGKILL);
     for (pollfd &fd : fds)
         if (fd.fd >= 0) close(fd.fd);
+    return timedOut;
+}
+
+}  // namespace
+
+std::string SelfExecutable() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "vxhost";
+    return std::string(path, size_t(length));
+}
+
+ChildResult RunChild(const std::vector<std::string> &argv, double timeoutSeconds) {
+    ChildResult result;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int outRead = -1, errRead = -1;
+    if (!Spawn(argv, &pid, &outRead, &errRead, &result.startError)) return result;
+    const auto deadline = start + std::chrono::duration<double>(timeoutSeconds);
+    const bool timedOut = ReadUntilClosed(pid, outRead, errRead, deadline, &result.output, &result.errors);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -70,21 +70,68 @@ std::string ArtDigest(const Document &document, VxArtRef art) {
     return out;
 }
 
+namespace {
+
+// The document as it was before Go Live: the input built in a detached working group.
+struct ProbeStart {
+    VxArtRef working = 0, given = 0;
+    std::set<VxArtRef> inputArts;
+    bool inputHadExtent = false;
+    std::string drawingBefore, workingBefore;
+    size_t artsBefore = 0;
+};
+
+ProbeStart BuildInput(Document &document, const GoLiveInput &input) {
+    ProbeStart start;
+    start.working = document.NewDetachedGroup();
+    input.build(document, start.working);
+    start.given = document.FindArt(start.working)->children.at(0);
+    document.Walk(start.given, [&](VxArtRef ref, const Art &) { start.inputArts.insert(ref); });
+    VxRect bounds{};
+    document.Bounds(start.given, &bounds);
+    start.inputHadExtent = !(bounds.left > bounds.right);
+    start.drawingBefore = ArtDigest(document, document.Root());
+    start.workingBefore = ArtDigest(document, start.working);
+    start.artsBefore = document.LiveArtCount();
+    return start;
+}
+
+// A result handed back in the working group: one result, finite, the input gone, nothing left behind.
+void JudgeResult(Document &document, const ProbeStart &start, VxArtRef result, GoLiveOutcome &outcome) {
+    auto problem = [&](std::string text) { outcome.problems.push_back(std::move(text)); };
+    const Art *holder = document.FindArt(start.working);
+    if (holder->children.size() != 1)
+        problem("left " + std::to_string(holder->children.size() - 1) + " other arts beside the result");
+    size_t resultArts = 0;
+    bool finite = true, inputKept = false;
+    document.Walk(result, [&](VxArtRef ref, const Art &art) {
+        ++resultArts;
+        finite = finite && FiniteAnchors(art);
+        const bool emptiedInput = ref == start.given && ref == result && !start.inputHadExtent;
+        if (start.inputArts.count(ref) && !emptiedInput) inputKept = true;
+    });
+    if (!finite) problem("the result has coordinates that are not finite");
+    if (inputKept) problem("the input art is still in the result");
+    const std::string structure = StructureProblem(document, result, start.inputHadExtent);
+    if (!structure.empty()) problem(structure);
+    size_t inputLeft = 0;
+    for (VxArtRef ref : start.inputArts) inputLeft += document.IsLive(ref) && !document.IsWithin(ref, result);
+    if (inputLeft) problem(std::to_string(inputLeft) + " arts of the input are still in the document");
+    const size_t expected = start.artsBefore - start.inputArts.size() + resultArts + inputLeft;
+    if (document.LiveArtCount() > expected)
+        problem("left " + std::to_string(document.LiveArtCount() - expected) + " arts in the document outside the result");
+    outcome.resultDigest = ArtDigest(document, result);
+    DigestInto(document, result, outcome.geometryDigest, false);
+}
+
+}  // namespace
+
 GoLiveOutcome ProbeGoLive(ModuleHarness &harness, VxRef effect, VxRef parameters, VxRef instanceInfo,
                           const GoLiveInput &input) {
     GoLiveOutcome outcome;
     Document &document = harness.host().Get<Document>();
-    const VxArtRef working = document.NewDetachedGroup();
-    input.build(document, working);
-    const VxArtRef given = document.FindArt(working)->children.at(0);
-    std::set<VxArtRef> inputArts;
-    document.Walk(given, [&](VxArtRef ref, const Art &) { inputArts.insert(ref); });
-    VxRect bounds{};
-    document.Bounds(given, &bounds);
-    const bool inputHadExtent = !(bounds.left > bounds.right);
-    const std::string drawingBefore = ArtDigest(document, document.Root());
-    const std::string workingBefore = ArtDigest(document, working);
-    const size_t artsBefore = document.LiveArtCount();
+    const ProbeStart start = BuildInput(document, input);
+    const VxArtRef working = start.working, given = start.given;
 
     const size_t mark = harness.Mark();
     VxArtRef handedBack = given;
@@ -94,22 +141,21 @@ GoLiveOutcome ProbeGoLive(ModuleHarness &harness, VxRef effect, VxRef parameters
     for (const std::string &misuse : harness.MisuseSince(mark)) outcome.problems.push_back("misused the host: " + misuse);
 
     auto problem = [&](std::string text) { outcome.problems.push_back(std::move(text)); };
-    if (ArtDigest(document, document.Root()) != drawingBefore) problem("changed the drawing outside the art it was given");
+    auto workingAsBefore = [&] { return ArtDigest(document, working) == start.workingBefore; };
+    if (ArtDigest(document, document.Root()) != start.drawingBefore) problem("changed the drawing outside the art it was given");
     if (outcome.code != 0) {
-        if (ArtDigest(document, working) != workingBefore || document.LiveArtCount() != artsBefore)
-        {
-            const long more = long(document.LiveArtCount()) - long(artsBefore);
+        if (!workingAsBefore() || document.LiveArtCount() != start.artsBefore) {
+            const long more = long(document.LiveArtCount()) - long(start.artsBefore);
             problem("answered " + CodeText(outcome.code) + " but left the document changed (" +
                     (more == 0 ? std::string("the same number of arts, changed")
                                : std::to_string(more > 0 ? more : -more) + (more > 0 ? " arts more" : " arts fewer") + " than before") +
                     ")");
         }
         if (handedBack != given) problem("answered " + CodeText(outcome.code) + " but handed back another art");
-    } else if (handedBack == given && ArtDigest(document, working) == workingBefore &&
-               document.LiveArtCount() == artsBefore) {
+    } else if (handedBack == given && workingAsBefore() && document.LiveArtCount() == start.artsBefore) {
         // Nothing done: the input stands as it was, which a module may answer for parameters it ignores.
         outcome.unchanged = true;
-        outcome.inputHadExtent = inputHadExtent;
+        outcome.inputHadExtent = start.inputHadExtent;
         outcome.resultDigest = "unchanged " + ArtDigest(document, given);
         outcome.geometryDigest = outcome.resultDigest;
     } else if (!document.IsLive(handedBack)) {
@@ -117,30 +163,7 @@ GoLiveOutcome ProbeGoLive(ModuleHarness &harness, VxRef effect, VxRef parameters
     } else if (handedBack == working || !document.IsWithin(handedBack, working)) {
         problem("handed back " + DescribeRef(handedBack) + ", which is not in the artwork it was given");
     } else {
-        const VxArtRef result = handedBack;
-        const Art *holder = document.FindArt(working);
-        if (holder->children.size() != 1)
-            problem("left " + std::to_string(holder->children.size() - 1) + " other arts beside the result");
-        size_t resultArts = 0;
-        bool finite = true, inputKept = false;
-        document.Walk(result, [&](VxArtRef ref, const Art &art) {
-            ++resultArts;
-            finite = finite && FiniteAnchors(art);
-            const bool emptiedInput = ref == given && ref == result && !inputHadExtent;
-            if (inputArts.count(ref) && !emptiedInput) inputKept = true;
-        });
-        if (!finite) problem("the result has coordinates that are not finite");
-        if (inputKept) problem("the input art is still in the result");
-        const std::string structure = StructureProblem(document, result, inputHadExtent);
-        if (!structure.empty()) problem(structure);
-        size_t inputLeft = 0;
-        for (VxArtRef ref : inputArts) inputLeft += document.IsLive(ref) && !document.IsWithin(ref, result);
-        if (inputLeft) problem(std::to_string(inputLeft) + " arts of the input are still in the document");
-        const size_t expected = artsBefore - inputArts.size() + resultArts + inputLeft;
-        if (document.LiveArtCount() > expected)
-            problem("left " + std::to_string(document.LiveArtCount() - expected) + " arts in the document outside the result");
-        outcome.resultDigest = ArtDigest(document, result);
-        DigestInto(document, result, outcome.geometryDigest, false);
+        JudgeResult(document, start, handedBack, outcome);
     }
     if (document.IsLive(working)) document.Dispose(working);
     return outcome;

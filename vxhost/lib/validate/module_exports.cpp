@@ -1,6 +1,7 @@
 #include "validate/module_exports.h"
 
 #include "loader/byte_reader.h"
+#include "loader/elf_header.h"
 
 namespace vx::validate {
 namespace {
@@ -33,85 +34,60 @@ std::string TextAt(const ByteReader &in, size_t offset, size_t limit) {
     return text;
 }
 
+// The defined global or weak symbols of default or protected visibility in a dynamic symbol table.
+bool ReadDynamicSymbols(const ByteReader &in, const ElfHeader &header, const ElfSectionHeader &symbols,
+                        const std::string &path, ModuleImage *image, std::string *error) {
+    if (symbols.link >= header.count) {
+        *error = path + ": the dynamic symbol table names no string table";
+        return false;
+    }
+    const ElfSectionHeader strings = ReadElfSectionHeader(in, header, uint16_t(symbols.link));
+    const bool wide = header.wide;
+    const size_t symbolSize = wide ? 24 : 16;
+    if (symbols.entrySize < symbolSize || !in.Has(size_t(symbols.offset), size_t(symbols.size)) ||
+        !in.Has(size_t(strings.offset), size_t(strings.size))) {
+        *error = path + ": the dynamic symbol table is not in the file";
+        return false;
+    }
+    for (uint64_t at = symbols.offset; at + symbols.entrySize <= symbols.offset + symbols.size; at += symbols.entrySize) {
+        uint32_t name = 0;
+        uint8_t info = 0, other = 0;
+        uint16_t shndx = 0;
+        in.U32(size_t(at), &name);
+        in.U8(size_t(at) + (wide ? 4 : 12), &info);
+        in.U8(size_t(at) + (wide ? 5 : 13), &other);
+        in.U16(size_t(at) + (wide ? 6 : 14), &shndx);
+        const int binding = info >> 4, visibility = other & 3;
+        if (shndx == 0 || (binding != 1 && binding != 2) || (visibility != 0 && visibility != 3)) continue;
+        if (name >= strings.size) {
+            *error = path + ": a dynamic symbol's name lies outside its string table";
+            return false;
+        }
+        image->exports.push_back(TextAt(in, size_t(strings.offset + name), size_t(strings.offset + strings.size)));
+    }
+    return true;
+}
+
 bool ReadElf(const ByteReader &in, const std::string &path, ModuleImage *image, std::string *error) {
-    uint8_t cls = 0, data = 0;
-    in.U8(4, &cls);
-    in.U8(5, &data);
-    if ((cls != 1 && cls != 2) || data != 1) {
+    ElfHeader header;
+    const bool complete = ReadElfHeader(in, &header);
+    if ((header.elfClass != 1 && header.elfClass != 2) || header.encoding != 1) {
         *error = path + ": not a little-endian ELF file of 32 or 64 bits";
         return false;
     }
-    const bool wide = cls == 2;
     image->format = "ELF";
-    image->bits = wide ? 64 : 32;
-    uint16_t machine = 0, entrySize = 0, count = 0;
-    uint64_t table = 0;
-    bool ok = in.U16(18, &machine);
-    if (wide) {
-        ok = ok && in.U64(0x28, &table) && in.U16(0x3A, &entrySize) && in.U16(0x3C, &count);
-    } else {
-        uint32_t t32 = 0;
-        ok = ok && in.U32(0x20, &t32) && in.U16(0x2E, &entrySize) && in.U16(0x30, &count);
-        table = t32;
-    }
-    image->machine = machine;
-    image->machineName = MachineName("ELF", machine);
-    if (!ok || entrySize < (wide ? 64 : 40) || !in.Has(size_t(table), size_t(entrySize) * count)) {
+    image->bits = header.wide ? 64 : 32;
+    image->machine = header.machine;
+    image->machineName = MachineName("ELF", header.machine);
+    if (!complete || header.entrySize < (header.wide ? 64 : 40) ||
+        !in.Has(size_t(header.sectionTable), size_t(header.entrySize) * header.count)) {
         *error = path + ": the ELF section header table is not in the file";
         return false;
     }
-    auto section = [&](uint16_t index, uint32_t *type, uint64_t *offset, uint64_t *size, uint32_t *link, uint64_t *entry) {
-        const size_t at = size_t(table) + size_t(index) * entrySize;
-        in.U32(at + 4, type);
-        if (wide) {
-            in.U64(at + 0x18, offset);
-            in.U64(at + 0x20, size);
-            in.U32(at + 0x28, link);
-            in.U64(at + 0x38, entry);
-        } else {
-            uint32_t o = 0, s = 0, e = 0;
-            in.U32(at + 0x10, &o);
-            in.U32(at + 0x14, &s);
-            in.U32(at + 0x18, link);
-            in.U32(at + 0x24, &e);
-            *offset = o;
-            *size = s;
-            *entry = e;
-        }
-    };
-    for (uint16_t i = 0; i < count; ++i) {
-        uint32_t type = 0, link = 0;
-        uint64_t offset = 0, size = 0, entry = 0;
-        section(i, &type, &offset, &size, &link, &entry);
-        if (type != 11) continue;  // SHT_DYNSYM
-        uint32_t stringType = 0, unusedLink = 0;
-        uint64_t strings = 0, stringSize = 0, unusedEntry = 0;
-        if (link >= count) {
-            *error = path + ": the dynamic symbol table names no string table";
-            return false;
-        }
-        section(uint16_t(link), &stringType, &strings, &stringSize, &unusedLink, &unusedEntry);
-        const size_t symbolSize = wide ? 24 : 16;
-        if (entry < symbolSize || !in.Has(size_t(offset), size_t(size)) || !in.Has(size_t(strings), size_t(stringSize))) {
-            *error = path + ": the dynamic symbol table is not in the file";
-            return false;
-        }
-        for (uint64_t at = offset; at + entry <= offset + size; at += entry) {
-            uint32_t name = 0;
-            uint8_t info = 0, other = 0;
-            uint16_t shndx = 0;
-            in.U32(size_t(at), &name);
-            in.U8(size_t(at) + (wide ? 4 : 12), &info);
-            in.U8(size_t(at) + (wide ? 5 : 13), &other);
-            in.U16(size_t(at) + (wide ? 6 : 14), &shndx);
-            const int binding = info >> 4, visibility = other & 3;
-            if (shndx == 0 || (binding != 1 && binding != 2) || (visibility != 0 && visibility != 3)) continue;
-            if (name >= stringSize) {
-                *error = path + ": a dynamic symbol's name lies outside its string table";
-                return false;
-            }
-            image->exports.push_back(TextAt(in, size_t(strings + name), size_t(strings + stringSize)));
-        }
+    for (uint16_t i = 0; i < header.count; ++i) {
+        const ElfSectionHeader section = ReadElfSectionHeader(in, header, i);
+        if (section.type != 11) continue;  // SHT_DYNSYM
+        if (!ReadDynamicSymbols(in, header, section, path, image, error)) return false;
     }
     return true;
 }
