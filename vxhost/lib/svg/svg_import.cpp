@@ -94,7 +94,7 @@ public:
         ImportChildren(root, drawing, rootStyle, rootTransform, false);
         const Art *top = document_.FindArt(drawing);
         result_.topLevel.assign(top->children.begin() + long(before), top->children.end());
-        source_->ids = taken_;
+        source_->ids = std::move(taken_);  // no name is made after the drawing is read
         result_.source = source_;
         return std::move(result_);
     }
@@ -185,8 +185,10 @@ private:
     // Every id (and hidden id) in the file, and the rules of its style sheets.
     void CollectIdsAndSheets(pugi::xml_node root) {
         const std::string ourId = Ours("id");
+        size_t elements = 0;
         for (pugi::xml_node node = root; node;) {
             if (node.type() == pugi::node_element) {
+                ++elements;
                 if (const char *id = node.attribute("id").value(); *id) taken_.insert(id);
                 if (!ourId.empty())
                     if (const char *id = node.attribute(ourId.c_str()).value(); *id) taken_.insert(id);
@@ -205,6 +207,7 @@ private:
             if (!node || node == root) break;
             node = node.next_sibling();
         }
+        source_->origins.reserve(elements);  // each element has at most one
         source_->hasStyleSheet = !sheet_.Empty();
         if (sheet_.Skipped() > 0)
             result_.warnings.push_back(file_ + ": " + std::to_string(sheet_.Skipped()) +
@@ -302,13 +305,13 @@ private:
         toPoints_ = Geom::Scale(canvas.pointsPerUserUnit);
     }
 
-    SvgStyle StyleOf(pugi::xml_node node, const SvgStyle &parent) const {
+    SvgStyle StyleOf(pugi::xml_node node, const SvgStyle &parent, bool leaf = false) const {
         std::vector<std::pair<std::string, std::string>> attributes;
         for (pugi::xml_attribute a : node.attributes())
             if (IsPresentationAttribute(a.name())) attributes.emplace_back(a.name(), a.value());
         std::optional<StyleProblem> problem;
         SvgStyle style = CascadeStyle(parent, attributes, node.attribute("style").value(), &problem,
-                                      sheet_.Empty() ? std::vector<MatchedDeclaration>{} : sheet_.Match(node));
+                                      sheet_.Empty() ? std::vector<MatchedDeclaration>{} : sheet_.Match(node), leaf);
         if (problem) {
             bool inStyleAttribute = !node.attribute(problem->property.c_str());
             throw SvgError({file_, Line(node), Describe(node), inStyleAttribute ? "style" : problem->property,
@@ -384,7 +387,7 @@ private:
         if (name != "g" && !IsShape(name))
             return (void)Keep(node, group, parentStyle, ctm, "<" + name + "> is not modelled", ImageExtent(node, ctm));
 
-        SvgStyle style = StyleOf(node, parentStyle);
+        SvgStyle style = StyleOf(node, parentStyle, name != "g");
         fontSize_ = style.fontSize;
         Geom::Affine transform = TransformOf(node) * ctm;
         if (style.displayNone) return (void)Keep(node, group, parentStyle, ctm, "display is none", std::nullopt);

@@ -77,6 +77,9 @@ namespace {
 
 const Geom::Affine kIdentity = Geom::identity();
 
+// Most objects sit in the root's own space: the identity is its own inverse, exactly.
+Geom::Affine InverseOf(const Geom::Affine &m) { return m == kIdentity ? m : m.inverse(); }
+
 // Below this the edited text is gathered before it goes to the sink.
 constexpr size_t kSinkBlock = 1 << 18;
 
@@ -88,6 +91,7 @@ public:
             const SpliceOptions &options)
         : document_(document), dictionaries_(dictionaries), svg_(svg), source_(*svg.source), options_(options),
           prefix_(source_.prefix.empty() ? std::string(kFormixPrefix) + ":" : source_.prefix),
+          prefixedId_(prefix_ + "id"),
           scale_(source_.pointsPerUserUnit) {}
 
     // Finds every instance's place and name; throws SvgError for one that has none. Instances
@@ -300,7 +304,7 @@ private:
         const SplicedInstance &instance = *edit.instance;
         const Art &display = *document_.FindArt(instance.display);
         currentSource_ = instance.source;
-        parentInverse_ = edit.parentCtm->inverse();
+        parentInverse_ = InverseOf(*edit.parentCtm);
         std::string &text = *out;
         text += "<g";
         if (!edit.name.empty()) AppendAttribute(text, "id", edit.name);
@@ -316,7 +320,7 @@ private:
                 text.append(edit.hidden);
             } else if (edit.fromFile && !instance.sourceChanged) {
                 AppendRenamingAttribute(text, std::string_view(source_.text.original).substr(edit.begin, edit.end - edit.begin),
-                                        "id", prefix_ + "id");
+                                        "id", prefixedId_);
             } else {
                 WriteArt(text, instance.source, true, 0);
             }
@@ -338,9 +342,9 @@ private:
                    const std::string &id) {
         const PaintFrame *frame = FrameOf(styleRef);
         const Geom::Affine frameCtm = frame ? frame->ctm : Geom::identity();
-        const Geom::Affine toFrame = Geom::Affine(1 / scale_, 0, 0, -1 / scale_, 0, 0) * frameCtm.inverse();
+        const Geom::Affine toFrame = Geom::Affine(1 / scale_, 0, 0, -1 / scale_, 0, 0) * InverseOf(frameCtm);
         out += "<path";
-        if (!id.empty()) AppendAttribute(out, prefix_ + "id", id);
+        if (!id.empty()) AppendAttribute(out, prefixedId_, id);
         const Geom::Affine placement = frameCtm * parentInverse_;
         if (!placement.isIdentity(1e-12)) {
             out += " transform=\"matrix(";
@@ -400,7 +404,8 @@ private:
     // The model's paint, with what the model cannot hold carried over as written.
     void WritePaint(std::string &out, VxArtStyleRef styleRef, const PaintFrame *frame, double frameScale) {
         const ArtStyle *style = document_.FindStyle(styleRef);
-        std::vector<std::pair<std::string, std::string>> attributes;
+        std::vector<std::pair<std::string, std::string>> &attributes = paintAttributes_;  // kept for the next path
+        attributes.clear();
         auto set = [&](const std::string &name, std::string value) {
             for (auto &a : attributes)
                 if (a.first == name) {
@@ -478,7 +483,7 @@ private:
                     if (end != kNoOffset) {
                         std::string_view element =
                             std::string_view(source_.text.original).substr(origin->second.begin, end - origin->second.begin);
-                        AppendRenamingAttribute(out, element, "id", prefix_ + "id");
+                        AppendRenamingAttribute(out, element, "id", prefixedId_);
                     }
                 }
                 return;
@@ -497,7 +502,7 @@ private:
             return;
         }
         out += "<g";
-        if (!id.empty()) AppendAttribute(out, prefix_ + "id", id);
+        if (!id.empty()) AppendAttribute(out, prefixedId_, id);
         if (const ArtStyle *style = document_.FindStyle(art->style); style && style->paint.opacity != 1.0f)
             AppendAttribute(out, "opacity", NumberText(style->paint.opacity));
         out += '>';
@@ -511,6 +516,8 @@ private:
     const SvgSource &source_;
     SpliceOptions options_;
     std::string prefix_;
+    std::string prefixedId_;  // the namespace's id attribute
+    std::vector<std::pair<std::string, std::string>> paintAttributes_;
     double scale_;
     VxArtRef currentSource_ = 0;
     Geom::Affine parentInverse_ = Geom::identity();

@@ -103,19 +103,19 @@ double FontSize(std::string_view value, double parentSize) {
     return size;
 }
 
-void Apply(SvgStyle &style, const SvgStyle &parent, const std::string &name, const std::string &text) {
+void Apply(SvgStyle &style, const SvgStyle &parent, const std::string &name, const std::string &text, bool leaf) {
     std::string_view value = TrimSpace(text);
     if (value == "inherit") {
         // The parent's value stands; own (non-inherited) properties take it too.
         if (name == "opacity") style.opacity = parent.opacity;
-        if (IsInherited(name)) {
+        if (!leaf && IsInherited(name)) {
             auto it = parent.inheritedText.find(name);
             if (it != parent.inheritedText.end()) style.inheritedText[name] = it->second;
         }
         return;
     }
     const unsigned kind = KindOf(name);
-    if (kind & (kInheritedKind | kInheritedExtraKind)) style.inheritedText[name] = std::string(value);
+    if (!leaf && (kind & (kInheritedKind | kInheritedExtraKind))) style.inheritedText[name] = std::string(value);
     if (kind & (kInheritedExtraKind | kOwnExtraKind)) {
         if (value == "none" || (name == "mix-blend-mode" && value == "normal") ||
             (name == "isolation" && value == "auto"))
@@ -176,8 +176,9 @@ bool IsPresentationAttribute(std::string_view name) {
 
 SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<std::pair<std::string, std::string>> &attributes,
                       const std::string &styleAttribute, std::optional<StyleProblem> *problem,
-                      const std::vector<MatchedDeclaration> &sheet) {
+                      const std::vector<MatchedDeclaration> &sheet, bool leaf) {
     SvgStyle style = parent;
+    if (leaf) style.inheritedText.clear();
     style.opacity = 1.0;
     style.displayNone = false;
     style.unmodelled.clear();
@@ -195,11 +196,12 @@ SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<std::pair<std::s
                 declarations.emplace_back(d.property, d.value);
     }
     // currentColor and em resolve against the element's own color and font size, so those go first.
-    std::stable_partition(declarations.begin(), declarations.end(),
-                          [](const auto &d) { return d.first == "color" || d.first == "font-size"; });
+    auto resolvesFirst = [](const auto &d) { return d.first == "color" || d.first == "font-size"; };
+    if (std::any_of(declarations.begin(), declarations.end(), resolvesFirst))
+        std::stable_partition(declarations.begin(), declarations.end(), resolvesFirst);
     for (const auto &[name, value] : declarations) {
         try {
-            Apply(style, parent, name, value);
+            Apply(style, parent, name, value, leaf);
         } catch (const SvgValueError &e) {
             *problem = StyleProblem{name, value, e.what()};
             return style;

@@ -63,10 +63,11 @@ struct StyleProblem {
 // (sheet, by selector weight, ids before classes before types, then order),
 // then the style attribute, then the sheets' !important ones, then the style
 // attribute's !important ones.
-// A bad value stops the cascade with *problem set.
+// A bad value stops the cascade with *problem set. A leaf (a shape, which passes nothing on)
+// is given no inheritedText.
 SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<std::pair<std::string, std::string>> &attributes,
                       const std::string &styleAttribute, std::optional<StyleProblem> *problem,
-                      const std::vector<MatchedDeclaration> &sheet = {});
+                      const std::vector<MatchedDeclaration> &sheet = {}, bool leaf = false);
 
 // True for the names the cascade reads from attributes.
 bool IsPresentationAttribute(std::string_view name);

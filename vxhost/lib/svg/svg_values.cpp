@@ -208,9 +208,15 @@ std::optional<RgbColor> ParseColor(std::string_view text) {
 }
 
 std::string FormatColor(const RgbColor &color) {
+    // By hand rather than through snprintf: every outline written carries one or two colours.
+    static const char kHex[] = "0123456789abcdef";
     auto channel = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", channel(color.r), channel(color.g), channel(color.b));
+    std::string text = "#000000";
+    const int channels[3] = {channel(color.r), channel(color.g), channel(color.b)};
+    for (int i = 0; i < 3; ++i) {
+        text[1 + 2 * i] = kHex[channels[i] >> 4];
+        text[2 + 2 * i] = kHex[channels[i] & 15];
+    }
     return text;
 }
 
