@@ -1,4 +1,5 @@
 // GetArtBounds: the exact extent of the drawn curves, not of their handles.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -36,6 +37,44 @@ TEST(CubicExtremaParameters, FindsOnlyInteriorZerosOfTheDerivative) {
         ASSERT_EQ(size_t(n), c.expected.size());
         if (n == 2 && t[0] > t[1]) std::swap(t[0], t[1]);
         for (int i = 0; i < n; ++i) EXPECT_NEAR(t[i], c.expected[size_t(i)], 1e-12);
+    }
+}
+
+TEST(PathExtent, MatchesDenseSamplingWhereverTheHandlesLie) {
+    // One cubic p0 -> p3 with handles p1 (leaving p0) and p2 (arriving at p3). Where both handles
+    // lie between the ends on an axis the ends bound the curve; where either lies beyond, the
+    // curve may pass the ends and only its extrema say how far.
+    struct Case {
+        const char *what;
+        VxPoint p0, p1, p2, p3;
+    } cases[] = {
+        {"straight, handles on the ends", {0, 0}, {0, 0}, {100, 50}, {100, 50}},
+        {"handles between the ends on both axes", {0, 0}, {30, 10}, {70, 40}, {100, 50}},
+        {"handles on the limits of the span", {0, 0}, {100, 0}, {0, 50}, {100, 50}},
+        {"first handle before the start in x", {0, 0}, {-40, 10}, {70, 40}, {100, 50}},
+        {"second handle past the end in x", {0, 0}, {30, 10}, {140, 40}, {100, 50}},
+        {"second handle below the start in y only", {0, 0}, {30, 10}, {70, -60}, {100, 50}},
+        {"first handle above the end in y only", {0, 0}, {30, 90}, {70, 40}, {100, 50}},
+        {"ends in reverse order, handles between", {100, 50}, {70, 40}, {30, 10}, {0, 0}},
+        {"ends in reverse order, a handle beyond", {100, 50}, {130, 40}, {30, 10}, {0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<VxAnchor> anchors = {VxAnchor{c.p0, c.p0, c.p1, 0}, VxAnchor{c.p3, c.p2, c.p3, 0}};
+        const vx::Extent extent = vx::PathExtent(anchors, false);
+        double left = c.p0.x, right = c.p0.x, bottom = c.p0.y, top = c.p0.y;
+        constexpr int kSamples = 20000;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double t = double(i) / kSamples, u = 1 - t;
+            const double x = u * u * u * c.p0.x + 3 * u * u * t * c.p1.x + 3 * u * t * t * c.p2.x + t * t * t * c.p3.x;
+            const double y = u * u * u * c.p0.y + 3 * u * u * t * c.p1.y + 3 * u * t * t * c.p2.y + t * t * t * c.p3.y;
+            left = std::min(left, x), right = std::max(right, x);
+            bottom = std::min(bottom, y), top = std::max(top, y);
+        }
+        EXPECT_NEAR(extent.left, left, 1e-3);
+        EXPECT_NEAR(extent.right, right, 1e-3);
+        EXPECT_NEAR(extent.bottom, bottom, 1e-3);
+        EXPECT_NEAR(extent.top, top, 1e-3);
     }
 }
 

@@ -130,15 +130,16 @@ private:
     struct Slot {
         std::unique_ptr<T> object;
         uint8_t generation = 1;
+        VxRef ref = 0;  // the reference that names object, while there is one
     };
     // The slot ref names when it is of this table's kind and its generation is the slot's own.
     // A retired slot's generation is above any a reference holds, and generation 0 is never given out.
+    // One compare checks kind and generation together: a live slot keeps the reference it gave out.
     const Slot *LiveSlot(VxRef ref) const {
-        if ((ref >> 27) != uint32_t(kind_)) return nullptr;
-        const uint32_t index = layout_.SlotOf(ref);
+        const uint32_t index = ref & slotMask_;
         if (index >= slots_.size()) return nullptr;
         const Slot &slot = slots_[index];
-        if (!slot.object || slot.generation != layout_.GenerationOf(ref)) return nullptr;
+        if (slot.ref != ref || !slot.object) return nullptr;
         return &slot;
     }
     // Why ref names no live object of this table: the error and its sentence.
@@ -155,6 +156,7 @@ private:
     }
     RefKind kind_;
     RefLayout layout_;
+    uint32_t slotMask_ = layout_.SlotMask();
     size_t capacity_;
     uint8_t lastGeneration_;
     bool reportedFull_ = false;

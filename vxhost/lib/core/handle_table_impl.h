@@ -19,9 +19,11 @@ VxRef HandleTable<T>::Add(std::unique_ptr<T> value) {
         index = uint32_t(slots_.size());
         slots_.emplace_back();
     }
-    slots_[index].object = std::move(value);
+    Slot &slot = slots_[index];
+    slot.object = std::move(value);
+    slot.ref = MakeRef(index, slot.generation);
     ++live_;
-    return MakeRef(index, slots_[index].generation);
+    return slot.ref;
 }
 
 template <class T>
@@ -52,13 +54,13 @@ void HandleTable<T>::Refuse(VxRef ref, Found &found) const {
 
 template <class T>
 bool HandleTable<T>::Remove(VxRef ref) {
-    Found found = Find(ref);
-    if (!found.object) return false;
+    if (!LiveSlot(ref)) return false;
     const uint32_t index = layout_.SlotOf(ref);
-    // Reset only after the slot is stale, so a destructor that looks itself up sees it gone.
-    std::unique_ptr<T> object = std::move(slots_[index].object);
-    --live_;
     Slot &slot = slots_[index];
+    // Reset only after the slot is stale, so a destructor that looks itself up sees it gone.
+    std::unique_ptr<T> object = std::move(slot.object);
+    slot.ref = 0;
+    --live_;
     if (slot.generation < lastGeneration_) {
         ++slot.generation;
         free_.push_back(index);

@@ -156,7 +156,8 @@ private:
             if (record_.noteKind == RawKind::Verbatim) record_.note.text = held_->note.c_str();
             if (record_.problemKind == RawKind::Text) record_.problem.text = held_->problem.c_str();
         }
-        Host::Current().journal().Add(record_);
+        Host::Current().journal().Add(record_, textArguments_ || record_.noteKind == RawKind::Verbatim ||
+                                                   record_.problemKind == RawKind::Text);
     }
     void AddPairs() {}
     template <class V, class... Rest>
@@ -165,6 +166,7 @@ private:
         record_.names[record_.argumentCount] = name;
         record_.kinds[record_.argumentCount] = raw.kind;
         record_.arguments[record_.argumentCount++] = raw.bits;
+        if constexpr (std::is_same_v<V, TextArg>) textArguments_ = true;
         AddPairs(rest...);
     }
 
@@ -179,6 +181,7 @@ private:
     std::unique_ptr<HeldTexts> held_;
     std::optional<VxErr> fault_;
     bool recorded_ = false;
+    bool textArguments_ = false;  // an argument is a text the journal must copy
 };
 
 }  // namespace vx

@@ -87,9 +87,11 @@ struct JournalRecord {
 class Journal {
 public:
     // Keeps record, copying the texts it points at, and echoes it when an echo is set.
-    void Add(const JournalRecord &record) {
+    void Add(const JournalRecord &record) { Add(record, PointsAtText(record)); }
+    // The same, for a caller that knows whether record points at any text.
+    void Add(const JournalRecord &record, bool pointsAtText) {
         // Most calls point at no text and nobody traces them: the record is kept as it is.
-        if (!echo_ && !PointsAtText(record)) [[likely]] {
+        if (!echo_ && !pointsAtText) [[likely]] {
             records_.emplace_back(record).sequence = next_++;
             return;
         }

@@ -73,70 +73,107 @@ std::string NonFinite(const Entries &entries) {
     return names;
 }
 
+// The cases of the check, numbered in one sequence so that --case finds each again.
+class ParameterCases {
+public:
+    ParameterCases(ModuleHarness &h, const CheckSettings &settings, CheckLog &log, const std::vector<MenuChoice> &choices)
+        : h_(h), settings_(settings), log_(log), choices_(choices) {
+        for (const MenuChoice &choice : choices_) learnt_.push_back(h.LearnParameters(choice));
+        info_ = h.NewDictionary({}, "instance info");
+    }
+
+    // Each menu item's parameters spoilt one way at a time, then Go Live.
+    void SpoiltRecords() {
+        for (size_t c = 0; c < choices_.size(); ++c)
+            for (const Variant &variant : Spoiled(learnt_[c])) {
+                if (!Next()) continue;
+                const std::string request = "the parameters of \"" + choices_[c].name + "\" with " + variant.what;
+                log_.Case(number_, request);
+                GoLiveBoth(request, choices_[c].effect, h_.NewDictionary(variant.entries, request));
+            }
+    }
+
+    // Interpolate at fractions in and out of 0..1 and not finite, with a record missing or not.
+    void Interpolations() {
+        const MenuChoice &first = choices_.front();
+        const size_t other = choices_.size() > 1 ? 1 : 0;
+        for (float fraction : {0.0f, 0.25f, 1.0f, -0.5f, 1.5f, kNaN, kInf, -kInf, 1.0e30f}) {
+            for (int sides = 0; sides < 3; ++sides) {
+                if (!Next()) continue;
+                const std::string request = "Interpolate Parameters at " + FloatText(fraction) +
+                                            (sides == 0 ? "" : sides == 1 ? " without a first record" : " without a second record");
+                log_.Case(number_, request);
+                const VxRef firstParameters = sides == 1 ? 0 : h_.NewDictionary(learnt_[0], "first");
+                const VxRef secondParameters = sides == 2 ? 0 : h_.NewDictionary(learnt_[other], "second");
+                const VxRef output = h_.NewDictionary({}, "output");
+                const size_t mark = h_.Mark();
+                const VxErr code =
+                    h_.session().InterpolateParameters(first.effect, firstParameters, secondParameters, output, fraction);
+                JudgeWritten(request, mark, code, output, first.effect);
+            }
+        }
+    }
+
+    // Scale by factors that are zero, negative, huge, tiny and not finite.
+    void Scalings() {
+        for (float factor : {0.0f, -1.0f, -0.5f, kNaN, kInf, -kInf, 1.0e30f, 1.0e-30f, 2.0f}) {
+            for (size_t c = 0; c < choices_.size(); ++c) {
+                if (!Next()) continue;
+                const std::string request = "Scale Parameters of \"" + choices_[c].name + "\" by " + FloatText(factor);
+                log_.Case(number_, request);
+                const VxRef scaled = h_.NewDictionary(learnt_[c], "scaled");
+                const size_t mark = h_.Mark();
+                const VxErr code = h_.session().ScaleParameters(choices_[c].effect, scaled, factor, nullptr);
+                JudgeWritten(request, mark, code, scaled, choices_[c].effect);
+            }
+        }
+    }
+
+    long long Count() const { return number_; }
+
+private:
+    // The next case number; whether --case asks for it.
+    bool Next() {
+        ++number_;
+        return settings_.onlyCase < 0 || number_ == settings_.onlyCase;
+    }
+
+    void GoLiveBoth(const std::string &request, VxRef effect, VxRef parameters) {
+        for (const GoLiveInput &input : {RectangleInput(0, 0, 100, 50), GroupInput()}) {
+            const GoLiveOutcome outcome = ProbeGoLive(h_, effect, parameters, info_, input);
+            for (const std::string &p : outcome.problems)
+                log_.Report({request + ", then Go Live of a " + input.description, "", p, outcome.firstWrongCall, number_});
+        }
+    }
+
+    // A record the module wrote: no misuse, nothing non-finite under answer 0, and Go Live on it.
+    void JudgeWritten(const std::string &request, size_t mark, VxErr code, VxRef written, VxRef effect) {
+        for (const std::string &misuse : h_.MisuseSince(mark)) log_.Report({request, "", "misused the host: " + misuse, "", number_});
+        const std::string bad = NonFinite(h_.EntriesOf(written));
+        if (code == 0 && !bad.empty()) log_.Report({request, "", "answered 0 and wrote " + bad, h_.FirstWrongCall(mark), number_});
+        if (code == 0) GoLiveBoth(request, effect, written);
+    }
+
+    ModuleHarness &h_;
+    const CheckSettings &settings_;
+    CheckLog &log_;
+    const std::vector<MenuChoice> &choices_;
+    std::vector<Entries> learnt_;
+    VxRef info_ = 0;
+    long long number_ = 0;
+};
+
 }  // namespace
 
 void RunParametersCheck(const CheckSettings &settings, CheckLog &log) {
     ModuleHarness h;
     std::vector<MenuChoice> choices;
     if (!StartForMenuChoices(h, settings, log, "run", &choices)) return;
-    std::vector<Entries> learnt;
-    for (const MenuChoice &choice : choices) learnt.push_back(h.LearnParameters(choice));
-    const VxRef info = h.NewDictionary({}, "instance info");
-    long long number = 0;
-    auto wanted = [&] { return settings.onlyCase < 0 || number == settings.onlyCase; };
-    auto goLive = [&](const std::string &request, VxRef effect, VxRef parameters) {
-        for (const GoLiveInput &input : {RectangleInput(0, 0, 100, 50), GroupInput()}) {
-            const GoLiveOutcome outcome = ProbeGoLive(h, effect, parameters, info, input);
-            for (const std::string &p : outcome.problems)
-                log.Report({request + ", then Go Live of a " + input.description, "", p, outcome.firstWrongCall, number});
-        }
-    };
-
-    for (size_t c = 0; c < choices.size(); ++c)
-        for (const Variant &variant : Spoiled(learnt[c])) {
-            ++number;
-            if (!wanted()) continue;
-            const std::string request = "the parameters of \"" + choices[c].name + "\" with " + variant.what;
-            log.Case(number, request);
-            goLive(request, choices[c].effect, h.NewDictionary(variant.entries, request));
-        }
-
-    const MenuChoice &first = choices.front();
-    const size_t other = choices.size() > 1 ? 1 : 0;
-    for (float fraction : {0.0f, 0.25f, 1.0f, -0.5f, 1.5f, kNaN, kInf, -kInf, 1.0e30f}) {
-        for (int sides = 0; sides < 3; ++sides) {
-            ++number;
-            if (!wanted()) continue;
-            const std::string request = "Interpolate Parameters at " + FloatText(fraction) +
-                                        (sides == 0 ? "" : sides == 1 ? " without a first record" : " without a second record");
-            log.Case(number, request);
-            const VxRef firstParameters = sides == 1 ? 0 : h.NewDictionary(learnt[0], "first");
-            const VxRef secondParameters = sides == 2 ? 0 : h.NewDictionary(learnt[other], "second");
-            const VxRef output = h.NewDictionary({}, "output");
-            const size_t mark = h.Mark();
-            const VxErr code = h.session().InterpolateParameters(first.effect, firstParameters, secondParameters, output, fraction);
-            for (const std::string &misuse : h.MisuseSince(mark)) log.Report({request, "", "misused the host: " + misuse, "", number});
-            const std::string bad = NonFinite(h.EntriesOf(output));
-            if (code == 0 && !bad.empty()) log.Report({request, "", "answered 0 and wrote " + bad, h.FirstWrongCall(mark), number});
-            if (code == 0) goLive(request, first.effect, output);
-        }
-    }
-    for (float factor : {0.0f, -1.0f, -0.5f, kNaN, kInf, -kInf, 1.0e30f, 1.0e-30f, 2.0f}) {
-        for (size_t c = 0; c < choices.size(); ++c) {
-            ++number;
-            if (!wanted()) continue;
-            const std::string request = "Scale Parameters of \"" + choices[c].name + "\" by " + FloatText(factor);
-            log.Case(number, request);
-            const VxRef scaled = h.NewDictionary(learnt[c], "scaled");
-            const size_t mark = h.Mark();
-            const VxErr code = h.session().ScaleParameters(choices[c].effect, scaled, factor, nullptr);
-            for (const std::string &misuse : h.MisuseSince(mark)) log.Report({request, "", "misused the host: " + misuse, "", number});
-            const std::string bad = NonFinite(h.EntriesOf(scaled));
-            if (code == 0 && !bad.empty()) log.Report({request, "", "answered 0 and wrote " + bad, h.FirstWrongCall(mark), number});
-            if (code == 0) goLive(request, choices[c].effect, scaled);
-        }
-    }
-    log.Note(std::to_string(number) + " parameter cases");
+    ParameterCases cases(h, settings, log, choices);
+    cases.SpoiltRecords();
+    cases.Interpolations();
+    cases.Scalings();
+    log.Note(std::to_string(cases.Count()) + " parameter cases");
     h.session().Shutdown();
 }
 

@@ -50,13 +50,18 @@ std::string LastLine(const std::string &text) {
     return at == std::string::npos ? trimmed : trimmed.substr(at + 1);
 }
 
-// A child's lines and end, read as a verdict.
-void ReadUnit(const Unit &unit, double timeout, CheckVerdict *verdict) {
-    const ChildResult &r = unit.result;
-    std::istringstream lines(r.output);
-    std::string line, lastCase;
+// What a child's lines said: its findings, notes and counts into the verdict, and the last case
+// it began and whether it gave a verdict of its own.
+struct ChildLines {
+    std::string lastCase;
     long long lastCaseNumber = -1;
     bool sawVerdict = false, passed = false;
+};
+
+ChildLines ReadLines(const std::string &output, CheckVerdict *verdict) {
+    ChildLines read;
+    std::istringstream lines(output);
+    std::string line;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();  // a Windows child writes text mode
         if (line.rfind("finding: ", 0) == 0) {
@@ -66,15 +71,25 @@ void ReadUnit(const Unit &unit, double timeout, CheckVerdict *verdict) {
         } else if (line.rfind("note: ", 0) == 0) {
             verdict->notes.push_back(line.substr(6));
         } else if (line.rfind("case: ", 0) == 0) {
-            lastCase = line.substr(6);
-            lastCaseNumber = std::atoll(lastCase.c_str());
+            read.lastCase = line.substr(6);
+            read.lastCaseNumber = std::atoll(read.lastCase.c_str());
         } else if (line.rfind("findings: ", 0) == 0) {
             verdict->findingCount += std::atoll(line.c_str() + 10);
         } else if (line.rfind("verdict: ", 0) == 0) {
-            sawVerdict = true;
-            passed = line == "verdict: passed";
+            read.sawVerdict = true;
+            read.passed = line == "verdict: passed";
         }
     }
+    return read;
+}
+
+// A child's lines and end, read as a verdict.
+void ReadUnit(const Unit &unit, double timeout, CheckVerdict *verdict) {
+    const ChildResult &r = unit.result;
+    ChildLines read = ReadLines(r.output, verdict);
+    std::string &lastCase = read.lastCase;
+    long long &lastCaseNumber = read.lastCaseNumber;
+    const bool sawVerdict = read.sawVerdict, passed = read.passed;
     auto fail = [&](std::string reason) {
         verdict->failed = true;
         verdict->reasons.insert(verdict->reasons.begin(), std::move(reason));
