@@ -1,5 +1,8 @@
 #include "document/json_report.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <rapidjson/prettywriter.h>
 
 #include <charconv>
@@ -105,6 +108,15 @@ public:
         if (used_ == sizeof block_) Flush();
         block_[used_++] = c;
     }
+    void PutN(char c, size_t n) {
+        while (n > 0) {
+            if (used_ == sizeof block_) Flush();
+            const size_t run = std::min(n, sizeof block_ - used_);
+            std::memset(block_ + used_, c, run);
+            used_ += run;
+            n -= run;
+        }
+    }
     void Flush() {
         if (used_) sink_.Write(std::string_view(block_, used_));
         used_ = 0;
@@ -115,6 +127,10 @@ private:
     char block_[65536];
     size_t used_ = 0;
 };
+
+// The writer indents with runs of spaces: a run goes into the block at once (found by
+// argument-dependent look-up in place of RapidJSON's one character at a time).
+inline void PutN(SinkOutput &out, char c, size_t n) { out.PutN(c, n); }
 
 using ReportWriter = rapidjson::PrettyWriter<SinkOutput>;
 

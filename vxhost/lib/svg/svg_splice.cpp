@@ -208,6 +208,7 @@ private:
     // removed (its source is back in the drawing) is written as its hidden
     // original, ids restored: the element exactly as it was before the effect.
     void Restore(const std::vector<SplicedInstance> &instances, std::vector<SpliceEdit> *edits) {
+        if (svg_.instances.empty()) return;  // only instances read back hold hidden originals
         const std::string &original = source_.text.original;
         const std::string hiddenId = prefix_ + "id=\"";
         for (const auto &[art, origin] : source_.origins) {
