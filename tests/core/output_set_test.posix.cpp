@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -254,6 +255,49 @@ TEST(OutputSet, AProducedOutputThatCannotBeWrittenWholeReplacesNothing) {
     EXPECT_FALSE(committed);
     EXPECT_NE(error.find("a.svg: cannot write the SVG: File too large"), std::string::npos) << error;
     EXPECT_EQ(ReadWhole(scratch / "a.svg"), "old");
+    EXPECT_TRUE(Leftovers(scratch.path()).empty());
+}
+
+// Side by side, each regular file's producer runs while the others do (each here waits until the
+// other has begun); a failure of one still leaves every output as it was.
+TEST(OutputSet, ProducesRegularFilesSideBySide) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.path() / "sub");
+    scratch.Write("a.svg", "old");
+    std::atomic<int> begun{0};
+    auto producer = [&](std::string text, bool *sawTheOther) {
+        return [&, text, sawTheOther](OutputSink &sink) {
+            ++begun;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (begun < 2 && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            *sawTheOther = begun == 2;
+            sink.Write(text);
+        };
+    };
+    {
+        OutputSet outputs;
+        outputs.AddOutput(scratch / "a.svg", "SVG");
+        outputs.AddOutput(scratch / "sub/b.json", "report");
+        std::string error;
+        ASSERT_TRUE(outputs.Check(&error)) << error;
+        bool first = false, second = false;
+        ASSERT_TRUE(outputs.CommitProduced({producer("new svg", &first), producer("{}", &second)}, &error, true))
+            << error;
+        EXPECT_TRUE(first && second) << "the producers ran one after the other";
+        EXPECT_EQ(ReadWhole(scratch / "a.svg"), "new svg");
+        EXPECT_EQ(ReadWhole(scratch / "sub/b.json"), "{}");
+    }
+    OutputSet outputs;
+    outputs.AddOutput(scratch / "a.svg", "SVG");
+    outputs.AddOutput(scratch / "sub/b.json", "report");
+    std::string error;
+    ASSERT_TRUE(outputs.Check(&error)) << error;
+    fs::remove_all(scratch.path() / "sub");
+    auto text = [](std::string bytes) { return [bytes](OutputSink &sink) { sink.Write(bytes); }; };
+    EXPECT_FALSE(outputs.CommitProduced({text("newer svg"), text("{}")}, &error, true));
+    EXPECT_NE(error.find("b.json: cannot write the report"), std::string::npos) << error;
+    EXPECT_EQ(ReadWhole(scratch / "a.svg"), "new svg");
     EXPECT_TRUE(Leftovers(scratch.path()).empty());
 }
 

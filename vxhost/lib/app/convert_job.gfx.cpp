@@ -406,9 +406,12 @@ private:
         std::string png;
         if (picture.surface && !EncodePng(picture.surface.get(), &png, &error))
             return Fail(o_.png + ": cannot encode the PNG: " + error);
+        // On a terminal each output shows its phase in turn; otherwise they are made side by side
+        // (they only read the model).
+        const bool showPhases = o_.progress && manyObjects;
         std::vector<OutputProducer> producers;
         producers.push_back([&](OutputSink &sink) {
-            BeginPhase(manyObjects, "making " + o_.output);
+            if (showPhases) BeginPhase(true, "making " + o_.output);
             if (IsGzipPath(o_.output)) {
                 std::string text;
                 StringSink collected(text);
@@ -417,21 +420,22 @@ private:
             } else {
                 splice->Write(sink);
             }
-            EndPhase();
+            if (showPhases) EndPhase();
         });
         if (!o_.json.empty())
             producers.push_back([&](OutputSink &sink) {
-                BeginPhase(manyObjects, "making " + o_.json);
+                if (showPhases) BeginPhase(true, "making " + o_.json);
                 WriteReport(doc, store, instances, sink, notEdited_);
-                EndPhase();
+                if (showPhases) EndPhase();
             });
         if (picture.surface) producers.push_back([&](OutputSink &sink) { sink.Write(png); });
         // Once the last output is made, what is left is getting every file to the disk and in place.
-        producers.back() = [&, last = producers.back(), count = producers.size()](OutputSink &sink) {
-            last(sink);
-            BeginPhase(manyObjects, "writing " + std::to_string(count) + " file(s)");
-        };
-        const bool committed = outputs_.CommitProduced(producers, &error);
+        if (showPhases)
+            producers.back() = [&, last = producers.back(), count = producers.size()](OutputSink &sink) {
+                last(sink);
+                BeginPhase(true, "writing " + std::to_string(count) + " file(s)");
+            };
+        const bool committed = outputs_.CommitProduced(producers, &error, !showPhases);
         EndPhase();
         if (!committed) return Fail(error);
         if (picture.opaqueSkipped)

@@ -26,7 +26,7 @@ std::string TooLarge(uint64_t limit, const std::string &size) {
 bool ReadStream(std::FILE *file, uint64_t limit, uint64_t expected, std::string *bytes,
                 std::string *why) {
     bytes->clear();
-    if (expected) bytes->reserve(size_t(expected));
+    if (expected) bytes->reserve(size_t(expected) + 1);  // room for the byte that shows the file grew
     for (;;) {
         const size_t have = bytes->size();
         size_t room = size_t(std::min<uint64_t>(kChunk, limit + 1 - have));

@@ -2,6 +2,11 @@
 // and comparing them by file identity once each is resolved.
 #include "core/output_set.h"
 
+#include <exception>
+#if !defined(_WIN32)
+#include <thread>
+#endif
+
 #include "core/atomic_file.h"
 #include "core/output_target.h"
 
@@ -68,7 +73,7 @@ bool OutputSet::Commit(const std::vector<std::string_view> &contents, std::strin
     return CommitProduced(producers, error);
 }
 
-bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std::string *error) {
+bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std::string *error, bool sideBySide) {
     if (!checked_ || producers.size() != outputs_.size()) {
         *error = "the outputs were not checked before they were written";
         return false;
@@ -79,12 +84,43 @@ bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std
         for (const Target *target : prepared) DiscardTemporaryFile(target->path);
         return false;
     };
-    // 1. Every regular file into its temporary file.
+    // 1. Every regular file into its temporary file, side by side when asked.
+    std::vector<size_t> files;
     for (size_t i = 0; i < outputs_.size(); ++i) {
         if (outputs_[i].kind != Target::Kind::File) continue;
-        if (!output_platform::WriteTemporary(outputs_[i], producers[i], error)) return discard();
-        prepared.push_back(&outputs_[i]);
+        if (!output_platform::RememberTemporary(outputs_[i], error)) return discard();
+        files.push_back(i);
     }
+    std::vector<std::string> problems(files.size());
+    std::vector<char> written(files.size(), 0);
+    auto write = [&](size_t k) {
+        try {
+            written[k] = output_platform::WriteTemporary(outputs_[files[k]], producers[files[k]], &problems[k]);
+        } catch (const std::exception &e) {
+            DiscardTemporaryFile(outputs_[files[k]].path);
+            problems[k] = outputs_[files[k]].Shown() + ": cannot make the " + outputs_[files[k]].what + ": " + e.what();
+        }
+    };
+#if defined(_WIN32)
+    sideBySide = false;  // this toolchain's threads model has no std::thread
+#endif
+    if (sideBySide && files.size() > 1) {
+#if !defined(_WIN32)
+        std::vector<std::thread> others;
+        for (size_t k = 1; k < files.size(); ++k) others.emplace_back(write, k);
+        write(0);
+        for (std::thread &other : others) other.join();
+#endif
+    } else {
+        for (size_t k = 0; k < files.size() && (k == 0 || written[k - 1]); ++k) write(k);
+    }
+    for (size_t k = 0; k < files.size(); ++k)
+        if (written[k]) prepared.push_back(&outputs_[files[k]]);
+    for (size_t k = 0; k < files.size(); ++k)
+        if (!written[k]) {
+            *error = problems[k].empty() ? outputs_[files[k]].Shown() + ": was not written" : problems[k];
+            return discard();
+        }
     // 2. Devices, FIFOs and descriptors: written as they are, before anything regular is replaced,
     //    so that one that fails (a full device, a closed pipe) leaves every file as it was.
     for (size_t i = 0; i < outputs_.size(); ++i) {

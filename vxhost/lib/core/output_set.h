@@ -61,7 +61,10 @@ public:
     // The same, with output i made by producers[i] as it is written: a regular file's bytes go
     // straight into its temporary file, so that a large output is never held whole; a device or
     // descriptor gets its output only once every regular file is ready, as above.
-    bool CommitProduced(const std::vector<OutputProducer> &producers, std::string *error);
+    // With sideBySide the regular files' producers run at once, each on a thread of its own
+    // (where the system has threads): they must share nothing they change.
+    bool CommitProduced(const std::vector<OutputProducer> &producers, std::string *error,
+                        bool sideBySide = false);
 
     struct Target;  // one output as resolved by Check
 

@@ -358,11 +358,13 @@ struct InterruptCleanup::Handlers : SignalCleanup {};
 InterruptCleanup::InterruptCleanup() : handlers_(std::make_unique<Handlers>()) {}
 InterruptCleanup::~InterruptCleanup() = default;
 
+bool RememberTemporary(const Target &t, std::string *error) {
+    if (SignalCleanup::Remember(TemporaryPathFor(t.path))) return true;
+    *error = t.Shown() + ": the path is too long to write safely";
+    return false;
+}
+
 bool WriteTemporary(const Target &t, const OutputProducer &producer, std::string *error) {
-    if (!SignalCleanup::Remember(TemporaryPathFor(t.path))) {
-        *error = t.Shown() + ": the path is too long to write safely";
-        return false;
-    }
     if (!WriteTemporaryFile(t.path, producer, error, t.what.c_str())) return false;
     if (t.exists) {
         // The new file stands in for the old one: same owner where permitted, same mode.

@@ -127,7 +127,7 @@ struct InterruptCleanup::Handlers {
 InterruptCleanup::InterruptCleanup() : handlers_(std::make_unique<Handlers>()) {}
 InterruptCleanup::~InterruptCleanup() = default;
 
-bool WriteTemporary(const Target &t, const OutputProducer &producer, std::string *error) {
+bool RememberTemporary(const Target &t, std::string *error) {
     const std::wstring temporary = fs::u8path(TemporaryPathFor(t.path)).wstring();
     if (gTemporaryCount >= kMostTemporaries || temporary.size() >= MAX_PATH) {
         *error = t.Shown() + ": the path is too long to write safely";
@@ -135,6 +135,10 @@ bool WriteTemporary(const Target &t, const OutputProducer &producer, std::string
     }
     wcscpy(gTemporaries[gTemporaryCount], temporary.c_str());
     InterlockedIncrement(&gTemporaryCount);
+    return true;
+}
+
+bool WriteTemporary(const Target &t, const OutputProducer &producer, std::string *error) {
     return WriteTemporaryFile(t.path, producer, error, t.what.c_str());
 }
 

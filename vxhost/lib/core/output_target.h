@@ -61,8 +61,12 @@ private:
     struct Handlers;
     std::unique_ptr<Handlers> handlers_;
 };
+// Registers a regular output's temporary file for removal on an interrupt; false with *error
+// when that cannot be done (the write is then refused). Called before WriteTemporary, from one
+// thread.
+bool RememberTemporary(const OutputSet::Target &target, std::string *error);
 // A regular output's temporary file beside it, made by producer (and given an existing file's
-// mode and owner where the system has them).
+// mode and owner where the system has them). Several may run at once, for different targets.
 bool WriteTemporary(const OutputSet::Target &target, const OutputProducer &producer, std::string *error);
 // A device, FIFO or descriptor, written as it is.
 bool WriteStream(const OutputSet::Target &target, std::string_view bytes, std::string *error);

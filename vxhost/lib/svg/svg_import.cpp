@@ -788,7 +788,8 @@ ImportedSvg ImportSvgFile(const std::string &path, Document &document, uint64_t 
     const std::string name = path == "-" ? kStandardInputName : path;
     std::string text, why;
     if (!ReadInputFile(path, inputLimit, &text, &why, true)) throw SvgError({name, 0, {}, {}, {}, "cannot be read: " + why});
-    return ImportSvgText(text, name, document);
+    // The file's text is handed on, not copied: a large drawing is held once.
+    return Importer(ReadSvgText(std::move(text), name), name, document).Run();
 }
 
 }  // namespace vx
