@@ -54,12 +54,12 @@ RawBits Journal::Keep(const char *text) {
     }
     const size_t size = std::strlen(text);
     kept.kept = {uint32_t(texts_.size()), uint32_t(size)};
-    texts_.append(text, size);
+    texts_.insert(texts_.end(), text, text + size);
     return kept;
 }
 
 std::string_view Journal::Kept(RawBits bits) const {
-    return bits.kept.size == kNullText ? std::string_view() : std::string_view(texts_).substr(bits.kept.offset, bits.kept.size);
+    return bits.kept.size == kNullText ? std::string_view() : std::string_view(texts_.data() + bits.kept.offset, bits.kept.size);
 }
 
 void Journal::AddKeepingTexts(const JournalRecord &call) {

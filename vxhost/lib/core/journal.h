@@ -126,7 +126,7 @@ private:
     std::string_view Kept(RawBits bits) const;
 
     std::vector<JournalRecord> records_;
-    std::string texts_;  // the characters of every kept text, one after another
+    std::vector<char> texts_;  // the characters of every kept text, one after another
     std::set<std::string> names_;  // suite and operation names of ready-made entries
     size_t problems_ = 0;
     uint64_t next_ = 1;
