@@ -31,6 +31,13 @@ struct UserAction {
 
 const char *UserActionName(UserAction::Kind kind);
 
+// An action that carries only its kind, such as OK or Cancel.
+inline UserAction PlainAction(UserAction::Kind kind) {
+    UserAction action;
+    action.kind = kind;
+    return action;
+}
+
 struct UserScript {
     std::string source;  // the file name, for messages
     std::vector<UserAction> actions;

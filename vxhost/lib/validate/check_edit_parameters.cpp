@@ -118,7 +118,7 @@ std::vector<UserAction> Generate(const dialog::DialogSnapshot &shown, std::mt199
         actions.push_back(action);
     }
     *endsWithOk = random() % 2 == 0;
-    actions.push_back(UserAction{*endsWithOk ? UserAction::Kind::Ok : UserAction::Kind::Cancel});
+    actions.push_back(PlainAction(*endsWithOk ? UserAction::Kind::Ok : UserAction::Kind::Cancel));
     actions.back().name = "closing";
     return actions;
 }
@@ -150,7 +150,7 @@ std::string ScriptText(const std::vector<UserAction> &actions) {
 bool ShownAtOpening(ModuleHarness &h, const MenuChoice &choice, const Entries &learnt, CheckLog &log,
                     std::optional<dialog::DialogSnapshot> (&shownIn)[2]) {
     for (int preview = 0; preview < 2; ++preview) {
-        const EditRun probe = Edit(h, choice, learnt, preview == 1, {UserAction{UserAction::Kind::Cancel}});
+        const EditRun probe = Edit(h, choice, learnt, preview == 1, {PlainAction(UserAction::Kind::Cancel)});
         const dialog::DialogSnapshot *shown = probe.modal ? probe.modal->Find("final") : nullptr;
         if (!probe.modal || !probe.modal->openError.empty() || !shown) {
             log.Report({"Edit Parameters through \"" + choice.name + "\"", "",

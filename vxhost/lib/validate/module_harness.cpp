@@ -153,7 +153,7 @@ Entries ModuleHarness::LearnParameters(const MenuChoice &choice, VxErr *code) {
     if (!instances.Attach(art, choice.effect, &id).ok()) return {};
     dialog::UserScript script;
     script.source = "a user who presses OK";
-    script.actions.push_back(dialog::UserAction{dialog::UserAction::Kind::Ok});
+    script.actions.push_back(dialog::PlainAction(dialog::UserAction::Kind::Ok));
     host_->Get<dialog::DialogManager>().SetScript(script);
     const VxParameterContext context = instances.NewParameterContext(*session_, id, choice.item);
     const VxErr answer = session_->EditParameters(choice.effect, instances.Find(id)->parameters, context, false);
