@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <unordered_set>
 #include <sstream>
 #include <unordered_map>
 
@@ -771,7 +772,7 @@ private:
     bool utf8_ = true;                 // offsets map to the file's bytes (not for other encodings)
     Geom::Affine toPoints_ = Geom::identity();
     std::string prefix_;  // "formix:" when the file binds vxhost's namespace
-    std::set<std::string> taken_;
+    std::unordered_set<std::string> taken_;
     int generated_ = 0;
     int scratchDepth_ = 0;
     std::unordered_map<std::string, VxArtStyleRef> styles_;

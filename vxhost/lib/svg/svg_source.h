@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <2geom/affine.h>
 
@@ -41,7 +42,7 @@ struct SvgSource {
     double pointsPerUserUnit = 1;         // document points per user unit of the root
     std::unordered_map<VxArtRef, ElementOrigin> origins;
     std::unordered_map<VxArtStyleRef, PaintFrame> paintFrames;
-    std::set<std::string> ids;            // every id and hidden id in the file
+    std::unordered_set<std::string> ids;  // every id and hidden id in the file
     bool hasStyleSheet = false;           // rules that could match what the export writes
 };
 
