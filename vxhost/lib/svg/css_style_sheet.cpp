@@ -124,18 +124,86 @@ std::vector<CssDeclaration> ParseDeclarations(std::string_view text) {
     return declarations;
 }
 
+namespace {
+
+size_t IdentEnd(std::string_view text, size_t from) {
+    size_t end = from;
+    while (end < text.size() && IsIdentChar(text[end])) ++end;
+    return end;
+}
+
+bool IsCombinatorOrSpace(char c) { return IsSpace(c) || c == '>' || c == '+' || c == '~'; }
+
+}  // namespace
+
+bool CssStyleSheet::ParseAttribute(std::string_view inside, Condition *condition) {
+    *condition = Condition{Condition::Kind::Attribute, {}, {}, 0};
+    size_t eq = inside.find('=');
+    if (eq == std::string_view::npos) {
+        condition->name = std::string(inside);
+    } else {
+        size_t nameEnd = eq;
+        if (eq > 0 && std::strchr("~|^$*", inside[eq - 1])) {
+            condition->op = inside[eq - 1];
+            nameEnd = eq - 1;
+        } else {
+            condition->op = '=';
+        }
+        condition->name = std::string(TrimSpace(inside.substr(0, nameEnd)));
+        std::string_view value = TrimSpace(inside.substr(eq + 1));
+        if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+            value = value.substr(1, value.size() - 2);
+        condition->value = std::string(value);
+    }
+    return !condition->name.empty();
+}
+
+size_t CssStyleSheet::ParseSimple(std::string_view text, size_t at, Compound *compound, Specificity *specificity) {
+    constexpr size_t kNotRead = std::string_view::npos;
+    const char c = text[at];
+    if (c == '*') {
+        compound->conditions.push_back({Condition::Kind::Type, "*", {}, 0});
+        return at + 1;
+    }
+    if (IsIdentChar(c)) {
+        size_t end = IdentEnd(text, at);
+        compound->conditions.push_back({Condition::Kind::Type, std::string(text.substr(at, end - at)), {}, 0});
+        ++specificity->types;
+        return end;
+    }
+    if (c == '#' || c == '.') {
+        size_t end = IdentEnd(text, at + 1);
+        if (end == at + 1) return kNotRead;
+        compound->conditions.push_back(
+            {c == '#' ? Condition::Kind::Id : Condition::Kind::Class, std::string(text.substr(at + 1, end - at - 1)), {}, 0});
+        ++(c == '#' ? specificity->ids : specificity->classes);
+        return end;
+    }
+    if (c == '[') {
+        size_t close = text.find(']', at);
+        if (close == std::string_view::npos) return kNotRead;
+        Condition condition;
+        if (!ParseAttribute(TrimSpace(text.substr(at + 1, close - at - 1)), &condition)) return kNotRead;
+        compound->conditions.push_back(std::move(condition));
+        ++specificity->classes;
+        return close + 1;
+    }
+    if (c == ':') {
+        size_t end = IdentEnd(text, at + 1);
+        if (text.substr(at + 1, end - at - 1) != "first-child") return kNotRead;
+        compound->conditions.push_back({Condition::Kind::FirstChild, {}, {}, 0});
+        ++specificity->classes;
+        return end;
+    }
+    return kNotRead;
+}
+
 bool CssStyleSheet::ParseSelector(std::string_view text, Selector *selector) const {
     text = TrimSpace(text);
     if (text.empty()) return false;
     Compound current;
-    uint32_t ids = 0, classes = 0, types = 0;
-    size_t i = 0;
-    char pending = 0;
-    auto ident = [&](size_t from) {
-        size_t end = from;
-        while (end < text.size() && IsIdentChar(text[end])) ++end;
-        return end;
-    };
+    Specificity specificity;
+    char pending = 0;  // the combinator read since the last compound
     auto finishCompound = [&]() -> bool {
         if (current.conditions.empty()) return false;
         current.combinator = selector->compounds.empty() ? 0 : (pending ? pending : ' ');
@@ -145,76 +213,26 @@ bool CssStyleSheet::ParseSelector(std::string_view text, Selector *selector) con
         return true;
     };
     bool inCompound = false;
+    size_t i = 0;
     while (i < text.size()) {
-        const char c = text[i];
-        if (IsSpace(c) || c == '>' || c == '+' || c == '~') {
+        if (IsCombinatorOrSpace(text[i])) {
             if (inCompound && !finishCompound()) return false;
             inCompound = false;
-            while (i < text.size() && (IsSpace(text[i]) || text[i] == '>' || text[i] == '+' || text[i] == '~')) {
-                if (!IsSpace(text[i])) {
-                    if (pending || selector->compounds.empty()) return false;
-                    pending = text[i];
-                }
-                ++i;
+            for (; i < text.size() && IsCombinatorOrSpace(text[i]); ++i) {
+                if (IsSpace(text[i])) continue;
+                if (pending || selector->compounds.empty()) return false;
+                pending = text[i];
             }
             continue;
         }
         inCompound = true;
-        if (c == '*') {
-            ++i;
-            current.conditions.push_back({Condition::Kind::Type, "*", {}, 0});
-        } else if (IsIdentChar(c)) {
-            size_t end = ident(i);
-            std::string name(text.substr(i, end - i));
-            current.conditions.push_back({Condition::Kind::Type, name, {}, 0});
-            ++types;
-            i = end;
-        } else if (c == '#' || c == '.') {
-            size_t end = ident(i + 1);
-            if (end == i + 1) return false;
-            current.conditions.push_back(
-                {c == '#' ? Condition::Kind::Id : Condition::Kind::Class, std::string(text.substr(i + 1, end - i - 1)), {}, 0});
-            (c == '#' ? ids : classes)++;
-            i = end;
-        } else if (c == '[') {
-            size_t close = text.find(']', i);
-            if (close == std::string_view::npos) return false;
-            std::string_view inside = TrimSpace(text.substr(i + 1, close - i - 1));
-            Condition condition{Condition::Kind::Attribute, {}, {}, 0};
-            size_t eq = inside.find('=');
-            if (eq == std::string_view::npos) {
-                condition.name = std::string(inside);
-            } else {
-                size_t nameEnd = eq;
-                if (eq > 0 && std::strchr("~|^$*", inside[eq - 1])) {
-                    condition.op = inside[eq - 1];
-                    nameEnd = eq - 1;
-                } else {
-                    condition.op = '=';
-                }
-                condition.name = std::string(TrimSpace(inside.substr(0, nameEnd)));
-                std::string_view value = TrimSpace(inside.substr(eq + 1));
-                if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-                    value = value.substr(1, value.size() - 2);
-                condition.value = std::string(value);
-            }
-            if (condition.name.empty()) return false;
-            current.conditions.push_back(std::move(condition));
-            ++classes;
-            i = close + 1;
-        } else if (c == ':') {
-            size_t end = ident(i + 1);
-            if (text.substr(i + 1, end - i - 1) != "first-child") return false;
-            current.conditions.push_back({Condition::Kind::FirstChild, {}, {}, 0});
-            ++classes;
-            i = end;
-        } else {
-            return false;
-        }
+        i = ParseSimple(text, i, &current, &specificity);
+        if (i == std::string_view::npos) return false;
     }
     if (inCompound && !finishCompound()) return false;
     if (pending || selector->compounds.empty()) return false;
-    selector->weight = std::min(ids, 255u) << 16 | std::min(classes, 255u) << 8 | std::min(types, 255u);
+    selector->weight = std::min(specificity.ids, 255u) << 16 | std::min(specificity.classes, 255u) << 8 |
+                       std::min(specificity.types, 255u);
     return true;
 }
 

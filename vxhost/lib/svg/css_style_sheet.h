@@ -62,7 +62,16 @@ private:
         uint32_t order = 0;
     };
 
+    // How many id, class-like and type conditions a selector holds, for its weight.
+    struct Specificity {
+        uint32_t ids = 0, classes = 0, types = 0;
+    };
+
     bool ParseSelector(std::string_view text, Selector *selector) const;
+    // One simple selector at text[at] into compound; the offset past it, or npos when it is not one we read.
+    static size_t ParseSimple(std::string_view text, size_t at, Compound *compound, Specificity *specificity);
+    // The inside of "[...]": a name, or a name, an operator and a value.
+    static bool ParseAttribute(std::string_view inside, Condition *condition);
     static bool MatchesCompound(const Compound &compound, pugi::xml_node element);
     static bool MatchesFrom(const Selector &selector, size_t index, pugi::xml_node element);
 
