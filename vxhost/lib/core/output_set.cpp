@@ -106,6 +106,9 @@ bool OutputSet::CommitProduced(const std::vector<OutputProducer> &producers, std
 #endif
     if (sideBySide && files.size() > 1) {
 #if !defined(_WIN32)
+        // An interrupt meanwhile is taken once every thread is done, when the cleanup removes
+        // every temporary file there is.
+        output_platform::InterruptsHeld held;
         std::vector<std::thread> others;
         for (size_t k = 1; k < files.size(); ++k) others.emplace_back(write, k);
         write(0);

@@ -358,6 +358,11 @@ struct InterruptCleanup::Handlers : SignalCleanup {};
 InterruptCleanup::InterruptCleanup() : handlers_(std::make_unique<Handlers>()) {}
 InterruptCleanup::~InterruptCleanup() = default;
 
+struct InterruptsHeld::Mask : SignalsHeld {};
+
+InterruptsHeld::InterruptsHeld() : mask_(std::make_unique<Mask>()) {}
+InterruptsHeld::~InterruptsHeld() = default;
+
 bool RememberTemporary(const Target &t, std::string *error) {
     if (SignalCleanup::Remember(TemporaryPathFor(t.path))) return true;
     *error = t.Shown() + ": the path is too long to write safely";

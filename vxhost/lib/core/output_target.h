@@ -61,6 +61,21 @@ private:
     struct Handlers;
     std::unique_ptr<Handlers> handlers_;
 };
+#if !defined(_WIN32)
+// While it lives, the interrupting signals wait. Outputs made side by side are made under it: a
+// handler running on one thread could not keep another from making its file after the cleanup.
+class InterruptsHeld {
+public:
+    InterruptsHeld();
+    ~InterruptsHeld();
+    InterruptsHeld(const InterruptsHeld &) = delete;
+    InterruptsHeld &operator=(const InterruptsHeld &) = delete;
+
+private:
+    struct Mask;
+    std::unique_ptr<Mask> mask_;
+};
+#endif
 // Registers a regular output's temporary file for removal on an interrupt; false with *error
 // when that cannot be done (the write is then refused). Called before WriteTemporary, from one
 // thread.
