@@ -11,6 +11,7 @@
 #include "host/kiva_dialog_suite.h"
 #include "document/live_effect_fixture.h"
 #include "suites/preference_store.h"
+#include "support/dialog_script.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ protected:
         host.Get<vx::PreferenceStore>().SetReporter(nullptr);
     }
     vx::dialog::DialogManager &Dialogs() { return host.Get<vx::dialog::DialogManager>(); }
-    void Script(const std::string &actions) {
-        vx::dialog::UserScript script;
-        std::string error;
-        ASSERT_TRUE(vx::dialog::ParseUserScript(actions, "test script", &script, &error)) << error;
-        Dialogs().SetScript(std::move(script));
-    }
+    void Script(const std::string &actions) { ScriptNextModal(Dialogs(), actions); }
     void SetPreview(bool on) {
         host.Get<vx::PreferenceStore>().Put("FormixOptions", "PreviewChanges", vx::PreferenceValue::Boolean(on));
     }

@@ -33,6 +33,7 @@
 #include "loader/res_file.h"
 #include "suites/preference_store.h"
 #include "suites/suite_catalog.h"
+#include "support/dialog_script.h"
 
 // Every module global back to its state at load.
 inline void ResetModuleGlobals() {
@@ -96,12 +97,7 @@ public:
 
     vx::dialog::DialogManager &Dialogs() { return host.Get<vx::dialog::DialogManager>(); }
     // The next modal run plays these actions (JSON array, as in a script file).
-    void Script(const std::string &actions) {
-        vx::dialog::UserScript script;
-        std::string error;
-        ASSERT_TRUE(vx::dialog::ParseUserScript(actions, "test script", &script, &error)) << error;
-        Dialogs().SetScript(std::move(script));
-    }
+    void Script(const std::string &actions) { ScriptNextModal(Dialogs(), actions); }
 
     vx::PluginRecords &Records() { return host.Get<vx::PluginRecords>(); }
     std::vector<std::string> Alerts() {
