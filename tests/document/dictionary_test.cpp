@@ -1,6 +1,9 @@
 // The dictionary suite: typed entries, keys by name, and distinct codes for
 // a missing entry, an entry of another type and a bad dictionary.
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/host_codes.h"
 #include "document_fixture.h"
@@ -127,6 +130,41 @@ TEST_F(DictionaryTest, InjectedFaultsReachTheCaller) {
     VxBool has = 1;
     ASSERT_EQ(dict->HasEntry(d, dict->KeyForName("B"), &has), 0);
     EXPECT_EQ(has, 0);
+}
+
+// KeyForName's entry shows the name as the caller gave it, quoted and escaped, whatever the caller
+// does with its buffer afterwards, echoed or not, refused or answered.
+TEST_F(DictionaryTest, KeyForNameJournalsTheNameItWasGiven) {
+    std::ostringstream echoed;
+    vx::FaultRule rule;
+    rule.suite = kVxDictionarySuite;
+    rule.operation = "KeyForName";
+    rule.mode = vx::FaultRule::Mode::Nth;
+    rule.n = 4;
+    host.faults().AddRule(rule);
+    char buffer[16];
+    std::strcpy(buffer, "Abs\"W\"\n");
+    const VxDictKey first = dict->KeyForName(buffer);
+    std::strcpy(buffer, "Other");
+    host.journal().SetEcho(&echoed);
+    EXPECT_EQ(dict->KeyForName("Abs\"W\"\n"), first);  // the same key, echoed as it is made
+    host.journal().SetEcho(nullptr);
+    EXPECT_EQ(dict->KeyForName(""), 0u);
+    std::strcpy(buffer, "Faulted");
+    EXPECT_EQ(dict->KeyForName(buffer), 0u);  // the fourth call is refused
+    std::strcpy(buffer, "Gone");
+    EXPECT_EQ(dict->KeyForName(nullptr), 0u);
+    std::vector<std::string> lines;
+    for (const vx::JournalEntry &entry : host.journal().Entries()) lines.push_back(vx::FormatEntry(entry));
+    const std::string answer = " -> " + vx::DescribeRef(first);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "#1 VX Dictionary Suite.KeyForName(name=\"Abs\\\"W\\\"\\n\")" + answer,
+                         "#2 VX Dictionary Suite.KeyForName(name=\"Abs\\\"W\\\"\\n\")" + answer,
+                         "#3 VX Dictionary Suite.KeyForName(name=\"\") -> 0 !! name is null or empty; the null key is returned",
+                         "#4 VX Dictionary Suite.KeyForName(name=\"Faulted\") -> " + vx::CodeText(vx::kHostErrInjected) + " [injected]",
+                         "#5 VX Dictionary Suite.KeyForName(name=null) -> 0 !! name is null or empty; the null key is returned",
+                     }));
+    EXPECT_EQ(echoed.str(), lines[1] + "\n");
 }
 
 }  // namespace

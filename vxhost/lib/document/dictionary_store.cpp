@@ -14,6 +14,10 @@ const char *EntryTypeName(EntryType type) {
 
 EntryType TypeOf(const DictionaryValue &value) { return EntryType(value.index()); }
 
+DictionaryStore::~DictionaryStore() {
+    if (Host::Exists()) Host::Current().journal().KeepLastingTexts();
+}
+
 VxRef DictionaryStore::NewDictionary(std::string owner) {
     auto dictionary = std::make_unique<Dictionary>();
     if (!owner.empty()) dictionary->owner = std::make_unique<const std::string>(std::move(owner));
@@ -46,15 +50,19 @@ const Dictionary *DictionaryStore::Find(VxRef dictionary, Status *status) const 
     return dictionaries_.Get(dictionary, status);
 }
 
-VxRef DictionaryStore::KeyForName(std::string_view name) {
+VxRef DictionaryStore::KeyForName(std::string_view name, const char **interned) {
+    if (interned) *interned = nullptr;
     if (name.empty()) return 0;
     auto it = keyByName_.find(name);
-    if (it != keyByName_.end()) return it->second;
-    auto kept = std::make_unique<std::string>(name);
-    const std::string_view view = *kept;
-    VxRef key = keys_.Add(std::move(kept));
-    if (key != 0) keyByName_.emplace(view, key);
-    return key;
+    if (it == keyByName_.end()) {
+        auto kept = std::make_unique<std::string>(name);
+        const std::string_view view = *kept;
+        const VxRef key = keys_.Add(std::move(kept));
+        if (key == 0) return 0;
+        it = keyByName_.emplace(view, key).first;
+    }
+    if (interned) *interned = it->first.data();  // a view of the key table's own string
+    return it->second;
 }
 
 const std::string *DictionaryStore::KeyName(VxRef key, Status *status) const { return keys_.Get(key, status); }

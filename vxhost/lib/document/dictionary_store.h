@@ -46,6 +46,12 @@ struct Dictionary {
 
 class DictionaryStore : public HostService {
 public:
+    DictionaryStore() = default;
+    DictionaryStore(const DictionaryStore &) = delete;
+    DictionaryStore &operator=(const DictionaryStore &) = delete;
+    // The journal points at the key names (KeyForName's records): it keeps copies of them now.
+    ~DictionaryStore() override;
+
     VxRef NewDictionary(std::string owner = {});
     // A dictionary whose owner is named by source (which outlives it) from tag.
     VxRef NewDictionary(const DictionaryOwner &source, uint32_t tag);
@@ -56,8 +62,9 @@ public:
     Dictionary *Find(VxRef dictionary, Status *status = nullptr);
     const Dictionary *Find(VxRef dictionary, Status *status = nullptr) const;
 
-    // 0 for a null or empty name.
-    VxRef KeyForName(std::string_view name);
+    // 0 for a null or empty name. interned, when given, is set to the store's own copy of the
+    // name (null-terminated, it lives as long as the store), or null with no key.
+    VxRef KeyForName(std::string_view name, const char **interned = nullptr);
     // The key's name, or null when key is not a live key reference.
     const std::string *KeyName(VxRef key, Status *status = nullptr) const;
 

@@ -48,7 +48,10 @@ VxDictKey VXAPI KeyForName(const char *name) {
         call.Misuse(0, "name is null or empty; the null key is returned");
         return 0;
     }
-    VxDictKey key = Store().KeyForName(name);
+    const char *interned = nullptr;
+    VxDictKey key = Store().KeyForName(name, &interned);
+    // Key names live as long as the store: the journal points at the store's copy.
+    if (interned) call.PointAtLasting(0, interned);
     call.Note(RefArg{key});
     call.Finish(0);
     return key;
