@@ -39,8 +39,9 @@ public:
         : file_(fileName), document_(document), source_(std::make_shared<SvgSource>()) {
         source_->text = std::move(text);
         const std::string &parsed = source_->text.Parsed();
-        for (size_t i = 0; i < parsed.size(); ++i)
-            if (parsed[i] == '\n') newlines_.push_back(i);
+        for (const char *at = parsed.data(), *end = at + parsed.size();
+             (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)))) != nullptr; ++at)
+            newlines_.push_back(size_t(at - parsed.data()));
     }
 
     ImportedSvg Run() {
@@ -209,6 +210,7 @@ private:
             node = node.next_sibling();
         }
         source_->origins.reserve(elements);  // each element has at most one
+        result_.byName.reserve(elements);
         source_->hasStyleSheet = !sheet_.Empty();
         if (sheet_.Skipped() > 0)
             result_.warnings.push_back(file_ + ": " + std::to_string(sheet_.Skipped()) +
