@@ -171,7 +171,7 @@ VxErr LiveEffectInstances::GoLive(ModuleProxy &module, uint32_t id) {
     }
 
     // Take the result: it replaces whatever the display group showed.
-    const std::vector<VxArtRef> shown = doc.FindArt(instance->display)->children;
+    const std::vector<VxArtRef> shown = doc.FindArt(instance->display)->children.ToVector();
     for (VxArtRef old : shown) doc.Dispose(old);
     doc.Reorder(result, Placement::InsideOnTop, instance->display);
     doc.Dispose(working);

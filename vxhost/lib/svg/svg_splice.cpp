@@ -390,7 +390,7 @@ private:
         AppendPoint(out, to.p, m);
     }
 
-    void AppendPathData(std::string &out, const std::vector<VxAnchor> &anchors, bool closed, const Geom::Affine &m) {
+    void AppendPathData(std::string &out, const ThinVector<VxAnchor> &anchors, bool closed, const Geom::Affine &m) {
         if (anchors.empty()) return;
         out += "M ";
         AppendPoint(out, anchors[0].p, m);
