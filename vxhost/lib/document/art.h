@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/art_name.h"
 #include "document/boxed.h"
 #include "document/thin_vector.h"
 
@@ -39,9 +40,9 @@ struct Art {
     // Where the art was last seen among its parent's children: checked before use, so a
     // stale hint costs one search, and finding an art among many siblings stays cheap.
     mutable uint32_t siblingHint = 0;
+    ArtName name;                        // the object's id as users know it (an SVG id); may be empty
     ThinVector<VxArtRef> children;       // groups: bottom of the paint order first
     ThinVector<VxAnchor> anchors;        // paths
-    std::string name;                    // the object's id as users know it (an SVG id); may be empty
     Boxed<VxRect> opaqueBounds;          // opaque art: its extent when the importer knows it
     BoxedText payload;                   // opaque art: what the host keeps for it (the original element text)
 };

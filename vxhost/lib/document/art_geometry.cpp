@@ -56,7 +56,7 @@ Status ScaleSubtree(Document &doc, VxArtRef art, double factor, VxPoint centre) 
     for (VxArtRef ref : arts) {
         const Art &object = *doc.FindArt(ref);
         if (!ScaleFits(doc, object, factor, centre))
-            return Status::Fail(kHostErrBadArgument, "scaling " + (object.name.empty() ? DescribeRef(ref) : object.name) +
+            return Status::Fail(kHostErrBadArgument, "scaling " + (object.name.empty() ? DescribeRef(ref) : object.name.str()) +
                                                          " by " + NumberText(factor) + " puts it " +
                                                          kBeyondFloatRange);
     }

@@ -56,7 +56,7 @@ Status LiveEffectInstances::Attach(VxArtRef art, VxLiveEffectRef effect, uint32_
 
     auto instance = std::make_unique<LiveEffectInstance>();
     instance->id = uint32_t(instances_.size() + 1);
-    instance->name = object->name.empty() ? "instance " + std::to_string(instance->id) : object->name;
+    instance->name = object->name.empty() ? "instance " + std::to_string(instance->id) : object->name.str();
     instance->effect = effect;
     // Everything the instance holds is made before the drawing changes, so a host that
     // has run out of references leaves the art where it was.

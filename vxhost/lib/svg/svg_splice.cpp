@@ -472,7 +472,7 @@ private:
     void WriteArt(std::string &out, VxArtRef ref, bool hidden, int depth) {
         const Art *art = document_.FindArt(ref);
         if (!art || depth > kMaxSvgNesting) return;
-        const std::string id = hidden ? art->name : std::string();
+        const std::string id = hidden ? art->name.str() : std::string();
         switch (art->type) {
             case ArtType::Path:
                 WritePath(out, {art}, art->style, id);
