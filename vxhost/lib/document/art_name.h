@@ -107,7 +107,8 @@ private:
         tag_ = kHeapTag;
     }
     ArtName &Assign(std::string_view text) {
-        if (OnHeap() && text.data() >= HeapText() && text.data() <= HeapText() + HeapSize()) {
+        const char *own = c_str();
+        if (text.data() >= own && text.data() <= own + size()) {
             ArtName copy(text);  // text lies in this name
             return *this = std::move(copy);
         }
