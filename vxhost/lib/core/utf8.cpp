@@ -1,11 +1,22 @@
 #include "core/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace vx {
 
 size_t FirstInvalidUtf8(std::string_view text) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     size_t i = 0;
     while (i < text.size()) {
+        // ASCII, most of any file, eight bytes at a time.
+        while (i + 8 <= text.size()) {
+            uint64_t block;
+            std::memcpy(&block, text.data() + i, sizeof block);
+            if (block & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= text.size()) break;
         const unsigned char lead = byte(i);
         if (lead < 0x80) {
             ++i;

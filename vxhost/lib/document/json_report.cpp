@@ -5,11 +5,11 @@
 
 #include <rapidjson/prettywriter.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/shortest_float.h"
 #include "core/utf8.h"
 
 namespace vx {
@@ -183,8 +183,8 @@ private:
             writer_.Null();
             return;
         }
-        char text[32];
-        char *end = std::to_chars(text, text + sizeof text - 2, value).ptr;
+        char text[kShortestFloatChars + 2];
+        char *end = WriteShortestFloat(text, value);
         if (std::string_view(text, size_t(end - text)).find_first_of(".e") == std::string_view::npos) {
             *end++ = '.';
             *end++ = '0';

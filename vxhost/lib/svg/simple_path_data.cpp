@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "svg/plain_decimal.h"
+
 namespace vx {
 
 namespace {
@@ -178,6 +180,11 @@ private:
             return false;
         size_t from = at_;
         if (data_[from] == '+') ++from;  // checked above: a digit or '.' follows  // from_chars takes no plus sign
+        const char *plainEnd = nullptr;
+        if (ReadPlainDecimal(data_.data() + from, data_.data() + i, value, &plainEnd) && plainEnd == data_.data() + i) {
+            at_ = i;
+            return true;
+        }
         const auto [end, error] = std::from_chars(data_.data() + from, data_.data() + i, *value);
         if (error != std::errc() || end != data_.data() + i || !std::isfinite(*value)) return false;
         at_ = i;

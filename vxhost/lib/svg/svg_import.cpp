@@ -39,8 +39,9 @@ public:
         : file_(fileName), document_(document), source_(std::make_shared<SvgSource>()) {
         source_->text = std::move(text);
         const std::string &parsed = source_->text.Parsed();
-        for (size_t i = 0; i < parsed.size(); ++i)
-            if (parsed[i] == '\n') newlines_.push_back(i);
+        for (const char *at = parsed.data(), *end = at + parsed.size();
+             (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)))) != nullptr; ++at)
+            newlines_.push_back(size_t(at - parsed.data()));
     }
 
     ImportedSvg Run() {
@@ -209,6 +210,7 @@ private:
             node = node.next_sibling();
         }
         source_->origins.reserve(elements);  // each element has at most one
+        result_.byName.reserve(elements);
         source_->hasStyleSheet = !sheet_.Empty();
         if (sheet_.Skipped() > 0)
             result_.warnings.push_back(file_ + ": " + std::to_string(sheet_.Skipped()) +
@@ -307,11 +309,21 @@ private:
     }
 
     SvgStyle StyleOf(pugi::xml_node node, const SvgStyle &parent, bool leaf = false) const {
-        std::vector<std::pair<std::string, std::string>> attributes;
-        for (pugi::xml_attribute a : node.attributes())
-            if (IsPresentationAttribute(a.name())) attributes.emplace_back(a.name(), a.value());
+        // One pass over the attributes finds the presentation ones and the style attribute;
+        // the list is kept for the next element (the cascade does not come back here).
+        std::vector<PresentationAttribute> &attributes = presentation_;
+        attributes.clear();
+        const char *styleAttribute = nullptr;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const char *name = a.name();
+            if (std::strcmp(name, "style") == 0) {
+                if (!styleAttribute) styleAttribute = a.value();  // the first, as attribute("style") finds
+                continue;
+            }
+            if (const unsigned kind = PresentationKind(name)) attributes.push_back({name, a.value(), kind});
+        }
         std::optional<StyleProblem> problem;
-        SvgStyle style = CascadeStyle(parent, attributes, node.attribute("style").value(), &problem,
+        SvgStyle style = CascadeStyle(parent, attributes, styleAttribute ? styleAttribute : "", &problem,
                                       sheet_.Empty() ? std::vector<MatchedDeclaration>{} : sheet_.Match(node), leaf);
         if (problem) {
             bool inStyleAttribute = !node.attribute(problem->property.c_str());
@@ -776,6 +788,7 @@ private:
     int generated_ = 0;
     int scratchDepth_ = 0;
     std::unordered_map<std::string, VxArtStyleRef> styles_;
+    mutable std::vector<PresentationAttribute> presentation_;  // StyleOf's, kept for the next element
     ImportedSvg result_;
 };
 

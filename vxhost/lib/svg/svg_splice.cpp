@@ -6,6 +6,7 @@
 #include <deque>
 #include <set>
 
+#include "core/shortest_float.h"
 #include "svg/instance_entries.h"
 #include "svg/svg_error.h"
 #include "svg/svg_markup.h"
@@ -19,13 +20,18 @@ namespace {
 void AppendNumber(std::string &out, double value) {
     float f = float(value);
     if (f == 0.0f || !std::isfinite(f)) f = 0.0f;  // -0 reads as 0
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, f);
-    out.append(text, error == std::errc() ? size_t(end - text) : 0);
+    char text[kShortestFloatChars];
+    out.append(text, size_t(WriteShortestFloat(text, f) - text));
 }
 
+bool NeedsEscape(char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\n' || c == '\t' || c == '\r'; }
+
 void AppendEscaped(std::string &out, std::string_view text) {
-    for (char c : text) {
+    // Most values hold nothing to escape: they go in one piece.
+    size_t plain = 0;
+    while (plain < text.size() && !NeedsEscape(text[plain])) ++plain;
+    out.append(text.substr(0, plain));
+    for (char c : text.substr(plain)) {
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;

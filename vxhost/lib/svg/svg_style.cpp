@@ -47,12 +47,10 @@ unsigned KindOf(std::string_view name) {
     return found == kinds.end() ? 0 : found->second;
 }
 
-bool IsInherited(std::string_view name) { return KindOf(name) & (kInheritedKind | kInheritedExtraKind); }
-
 // CSS clamps opacities into 0..1.
 double Unit(double value) { return std::clamp(value, 0.0, 1.0); }
 
-SvgPaint ParsePaint(const std::string &text, const SvgStyle &parent) {
+SvgPaint ParsePaint(std::string_view text, const SvgStyle &parent) {
     std::string_view value = TrimSpace(text);
     if (value == "none") return SvgPaint{};
     if (value.rfind("url(", 0) == 0) {
@@ -75,7 +73,7 @@ SvgPaint ParsePaint(const std::string &text, const SvgStyle &parent) {
     return SvgPaint{SvgPaint::Kind::Color, *color, {}};
 }
 
-int Keyword(const std::string &text, std::initializer_list<const char *> words, const char *what) {
+int Keyword(std::string_view text, std::initializer_list<const char *> words, const char *what) {
     std::string_view value = TrimSpace(text);
     int i = 0;
     for (const char *w : words) {
@@ -103,34 +101,48 @@ double FontSize(std::string_view value, double parentSize) {
     return size;
 }
 
-void Apply(SvgStyle &style, const SvgStyle &parent, const std::string &name, const std::string &text, bool leaf) {
+// One declaration of the cascade: a presentation property's name, its kind and its value as written.
+struct Declaration {
+    std::string_view name, text;
+    unsigned kind = 0;
+};
+
+// Drops name from the extras without making a key when there are none (most elements).
+void EraseExtra(SvgStyle &style, std::string_view name) {
+    if (style.paintExtras.empty()) return;
+    auto found = style.paintExtras.find(std::string(name));
+    if (found != style.paintExtras.end()) style.paintExtras.erase(found);
+}
+
+void Apply(SvgStyle &style, const SvgStyle &parent, const Declaration &declaration, bool leaf) {
+    const std::string_view name = declaration.name, text = declaration.text;
+    const unsigned kind = declaration.kind;
     std::string_view value = TrimSpace(text);
     if (value == "inherit") {
         // The parent's value stands; own (non-inherited) properties take it too.
         if (name == "opacity") style.opacity = parent.opacity;
-        if (!leaf && IsInherited(name)) {
-            auto it = parent.inheritedText.find(name);
-            if (it != parent.inheritedText.end()) style.inheritedText[name] = it->second;
+        if (!leaf && (kind & (kInheritedKind | kInheritedExtraKind))) {
+            auto it = parent.inheritedText.find(std::string(name));
+            if (it != parent.inheritedText.end()) style.inheritedText[it->first] = it->second;
         }
         return;
     }
-    const unsigned kind = KindOf(name);
-    if (!leaf && (kind & (kInheritedKind | kInheritedExtraKind))) style.inheritedText[name] = std::string(value);
+    if (!leaf && (kind & (kInheritedKind | kInheritedExtraKind))) style.inheritedText[std::string(name)] = std::string(value);
     if (kind & (kInheritedExtraKind | kOwnExtraKind)) {
         if (value == "none" || (name == "mix-blend-mode" && value == "normal") ||
             (name == "isolation" && value == "auto"))
-            style.paintExtras.erase(name);
+            EraseExtra(style, name);
         else
-            style.paintExtras[name] = std::string(value);
+            style.paintExtras[std::string(name)] = std::string(value);
     }
     if (name == "fill") {
         style.fill = ParsePaint(text, parent);
         if (style.fill.kind == SvgPaint::Kind::Server) style.paintExtras["fill"] = style.fill.server;
-        else style.paintExtras.erase("fill");
+        else EraseExtra(style, "fill");
     } else if (name == "stroke") {
         style.stroke = ParsePaint(text, parent);
         if (style.stroke.kind == SvgPaint::Kind::Server) style.paintExtras["stroke"] = style.stroke.server;
-        else style.paintExtras.erase("stroke");
+        else EraseExtra(style, "stroke");
     } else if (name == "stroke-width") {
         LengthContext context;
         context.fontSize = style.fontSize;
@@ -162,48 +174,57 @@ void Apply(SvgStyle &style, const SvgStyle &parent, const std::string &name, con
     } else if (name == "font-size") {
         style.fontSize = FontSize(value, parent.fontSize);
     } else if (name == "filter" || name == "clip-path" || name == "mask") {
-        if (value != "none") style.unmodelled = name;
+        if (value != "none") style.unmodelled = std::string(name);
     } else if (name == "mix-blend-mode" || name == "isolation") {
-        if (style.paintExtras.count(name)) style.unmodelled = name;
+        if (style.paintExtras.count(std::string(name))) style.unmodelled = std::string(name);
     }
 }
 
 }  // namespace
 
-bool IsPresentationAttribute(std::string_view name) {
-    return KindOf(name) & (kInheritedKind | kInheritedExtraKind | kOwnKind);
+unsigned PresentationKind(std::string_view name) {
+    return KindOf(name) & (kInheritedKind | kInheritedExtraKind | kOwnKind) ? KindOf(name) : 0;
 }
 
-SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<std::pair<std::string, std::string>> &attributes,
-                      const std::string &styleAttribute, std::optional<StyleProblem> *problem,
+bool IsPresentationAttribute(std::string_view name) { return PresentationKind(name) != 0; }
+
+SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<PresentationAttribute> &attributes,
+                      std::string_view styleAttribute, std::optional<StyleProblem> *problem,
                       const std::vector<MatchedDeclaration> &sheet, bool leaf) {
     SvgStyle style = parent;
     if (leaf) style.inheritedText.clear();
     style.opacity = 1.0;
     style.displayNone = false;
     style.unmodelled.clear();
-    for (const char *own : kOwnExtras) style.paintExtras.erase(own);
-    std::vector<std::pair<std::string, std::string>> declarations;
-    for (const auto &a : attributes)
-        if (IsPresentationAttribute(a.first)) declarations.push_back(a);
-    const std::vector<CssDeclaration> inline_ = ParseDeclarations(styleAttribute);
-    for (int important = 0; important < 2; ++important) {
+    if (!style.paintExtras.empty())
+        for (const char *own : kOwnExtras) style.paintExtras.erase(own);
+    std::vector<Declaration> declarations;
+    declarations.reserve(attributes.size() + 4);
+    for (const PresentationAttribute &a : attributes)
+        if (a.kind & (kInheritedKind | kInheritedExtraKind | kOwnKind))
+            declarations.push_back(Declaration{a.name, a.value, a.kind});
+    const std::vector<CssDeclaration> inline_ =
+        styleAttribute.empty() ? std::vector<CssDeclaration>{} : ParseDeclarations(styleAttribute);
+    for (int important = 0; important < 2 && (!sheet.empty() || !inline_.empty()); ++important) {
         for (const MatchedDeclaration &m : sheet)
-            if (m.declaration->important == bool(important) && IsPresentationAttribute(m.declaration->property))
-                declarations.emplace_back(m.declaration->property, m.declaration->value);
+            if (m.declaration->important == bool(important))
+                if (const unsigned kind = KindOf(m.declaration->property);
+                    kind & (kInheritedKind | kInheritedExtraKind | kOwnKind))
+                    declarations.push_back(Declaration{m.declaration->property, m.declaration->value, kind});
         for (const CssDeclaration &d : inline_)
-            if (d.important == bool(important) && IsPresentationAttribute(d.property))
-                declarations.emplace_back(d.property, d.value);
+            if (d.important == bool(important))
+                if (const unsigned kind = KindOf(d.property); kind & (kInheritedKind | kInheritedExtraKind | kOwnKind))
+                    declarations.push_back(Declaration{d.property, d.value, kind});
     }
     // currentColor and em resolve against the element's own color and font size, so those go first.
-    auto resolvesFirst = [](const auto &d) { return d.first == "color" || d.first == "font-size"; };
+    auto resolvesFirst = [](const Declaration &d) { return d.name == "color" || d.name == "font-size"; };
     if (std::any_of(declarations.begin(), declarations.end(), resolvesFirst))
         std::stable_partition(declarations.begin(), declarations.end(), resolvesFirst);
-    for (const auto &[name, value] : declarations) {
+    for (const Declaration &declaration : declarations) {
         try {
-            Apply(style, parent, name, value, leaf);
+            Apply(style, parent, declaration, leaf);
         } catch (const SvgValueError &e) {
-            *problem = StyleProblem{name, value, e.what()};
+            *problem = StyleProblem{std::string(declaration.name), std::string(declaration.text), e.what()};
             return style;
         }
     }

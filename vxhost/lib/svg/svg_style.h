@@ -65,10 +65,19 @@ struct StyleProblem {
 // attribute's !important ones.
 // A bad value stops the cascade with *problem set. A leaf (a shape, which passes nothing on)
 // is given no inheritedText.
-SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<std::pair<std::string, std::string>> &attributes,
-                      const std::string &styleAttribute, std::optional<StyleProblem> *problem,
+// An attribute the cascade reads, with its kind (PresentationKind); name and value are views
+// into the parsed file, which outlives the cascade.
+struct PresentationAttribute {
+    std::string_view name, value;
+    unsigned kind = 0;
+};
+SvgStyle CascadeStyle(const SvgStyle &parent, const std::vector<PresentationAttribute> &attributes,
+                      std::string_view styleAttribute, std::optional<StyleProblem> *problem,
                       const std::vector<MatchedDeclaration> &sheet = {}, bool leaf = false);
 
+// What the cascade knows of an attribute name (inherited, the element's own, paint carried
+// over as written), or 0 for a name it does not read: looked up once per attribute.
+unsigned PresentationKind(std::string_view name);
 // True for the names the cascade reads from attributes.
 bool IsPresentationAttribute(std::string_view name);
 

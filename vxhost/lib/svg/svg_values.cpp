@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/float_range.h"
+#include "svg/plain_decimal.h"
 #include "svg/svg_error.h"
 #include "svg/svg_color_names.h"
 
@@ -30,6 +31,7 @@ size_t NumberPrefix(std::string_view text, double *value) {
     const char *end = begin + text.size();
     const char *p = begin;
     if (p < end && *p == '+') ++p;  // from_chars takes no plus sign
+    if (const char *plainEnd = nullptr; ReadPlainDecimal(p, end, value, &plainEnd)) return size_t(plainEnd - begin);
     auto [next, error] = std::from_chars(p, end, *value, std::chars_format::general);
     if (error == std::errc::result_out_of_range && next != p) {
         // from_chars leaves the value alone: strtod gives the infinity (1e400) or the tiny
