@@ -152,6 +152,25 @@ TEST(HostCall, JournalsArgumentsResultsAndProblems) {
     EXPECT_EQ(host.journal().Problems().size(), 1u);
 }
 
+// A text the host keeps for good is pointed at, not copied; when its owner goes first, the
+// journal takes copies, and the entry reads the same afterwards.
+TEST(HostCall, ALastingTextReadsTheSameAfterItsOwnerLetsGo) {
+    Host host;
+    std::string lasting = "Shape";
+    {
+        HostCall call("VX Test Suite", "Name", "name", TextArg{"Shape"}, "size", 5);
+        call.PointAtLasting(0, lasting.c_str());
+    }
+    const JournalRecord &record = host.journal().Records().at(0);
+    EXPECT_EQ(record.kinds[0], RawKind::Lasting);
+    EXPECT_EQ(record.arguments[0].text, lasting.c_str());  // pointed at, not copied
+    const std::string line = "#1 VX Test Suite.Name(name=\"Shape\" size=5) -> 0";
+    EXPECT_EQ(FormatEntry(host.journal().Text(record)), line);
+    host.journal().KeepLastingTexts();
+    lasting.assign("Spoilt, and long enough to leave the small buffer");
+    EXPECT_EQ(FormatEntry(host.journal().Text(host.journal().Records().at(0))), line);
+}
+
 TEST(HostCall, AFaultedCallAnswersTheInjectedCodeAndSaysSo) {
     Host host;
     host.faults().AddRule({"VX Test Suite", "Do", FaultRule::Mode::Nth, 2, VX_FOURCC('F', 'A', 'L', 'T')});

@@ -1,6 +1,11 @@
 // The dictionary suite: typed entries, keys by name, and distinct codes for
 // a missing entry, an entry of another type and a bad dictionary.
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/host_codes.h"
 #include "document_fixture.h"
@@ -72,6 +77,59 @@ TEST_F(DictionaryTest, AWriteReplacesAnEntryOfAnyType) {
     EXPECT_EQ(dict->DeleteEntry(d, key), vx::kHostErrMissingKey);
 }
 
+// Entries are listed in order of name whatever order they were written in, each reads back its own
+// value, and rewriting, deleting and copying touch only what they name: in a dictionary of a few
+// entries and in ones of many.
+TEST_F(DictionaryTest, EntriesListInOrderOfNameAndEachReadsItsOwnValue) {
+    std::mt19937 random(7);
+    for (int count : {3, 13, 40}) {
+        SCOPED_TRACE(count);
+        const VxRef d = store().NewDictionary();
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(std::string(size_t(1 + i % 4), char('a' + (i * 7) % 26)) + std::to_string(i));
+        std::vector<int> order(size_t(count), 0);
+        for (int i = 0; i < count; ++i) order[size_t(i)] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        for (int i : order) ASSERT_EQ(dict->WriteInteger(d, dict->KeyForName(names[size_t(i)].c_str()), i), 0);
+        ASSERT_EQ(dict->WriteInteger(d, dict->KeyForName(names[0].c_str()), 100), 0);  // replaced, not added
+
+        auto listed = [&] {
+            std::vector<std::string> out;
+            for (const auto &[name, value] : store().Find(d)->entries) out.push_back(name);
+            return out;
+        };
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(listed(), sorted);
+        for (int i = 0; i < count; ++i) {
+            int32_t value = -1;
+            ASSERT_EQ(dict->ReadInteger(d, dict->KeyForName(names[size_t(i)].c_str()), &value), 0) << names[size_t(i)];
+            EXPECT_EQ(value, i == 0 ? 100 : i);
+        }
+        int32_t untouched = 5;
+        EXPECT_EQ(dict->ReadInteger(d, dict->KeyForName("b"), &untouched), vx::kHostErrMissingKey);
+        EXPECT_EQ(dict->ReadInteger(d, dict->KeyForName("zzz"), &untouched), vx::kHostErrMissingKey);
+        EXPECT_EQ(untouched, 5);
+
+        const VxRef copy = store().Duplicate(d, "copy");
+        ASSERT_NE(copy, 0u);
+        EXPECT_TRUE(store().Find(copy)->entries == store().Find(d)->entries);
+        for (int i = 0; i < count; i += 3) ASSERT_EQ(dict->DeleteEntry(d, dict->KeyForName(names[size_t(i)].c_str())), 0);
+        std::vector<std::string> kept;
+        for (const std::string &name : sorted)
+            if ((std::find(names.begin(), names.end(), name) - names.begin()) % 3 != 0) kept.push_back(name);
+        EXPECT_EQ(listed(), kept);
+        for (int i = 0; i < count; ++i) {
+            VxBool has = 2;
+            ASSERT_EQ(dict->HasEntry(d, dict->KeyForName(names[size_t(i)].c_str()), &has), 0);
+            EXPECT_EQ(has, i % 3 == 0 ? 0 : 1) << names[size_t(i)];
+        }
+        EXPECT_EQ(store().Find(copy)->entries.size(), size_t(count));  // the copy keeps every entry
+        EXPECT_FALSE(store().Find(copy)->entries == store().Find(d)->entries);
+    }
+}
+
 TEST_F(DictionaryTest, ReadStringStaysInsideTheBuffer) {
     VxRef d = store().NewDictionary();
     VxDictKey key = dict->KeyForName("DisplayString");
@@ -127,6 +185,41 @@ TEST_F(DictionaryTest, InjectedFaultsReachTheCaller) {
     VxBool has = 1;
     ASSERT_EQ(dict->HasEntry(d, dict->KeyForName("B"), &has), 0);
     EXPECT_EQ(has, 0);
+}
+
+// KeyForName's entry shows the name as the caller gave it, quoted and escaped, whatever the caller
+// does with its buffer afterwards, echoed or not, refused or answered.
+TEST_F(DictionaryTest, KeyForNameJournalsTheNameItWasGiven) {
+    std::ostringstream echoed;
+    vx::FaultRule rule;
+    rule.suite = kVxDictionarySuite;
+    rule.operation = "KeyForName";
+    rule.mode = vx::FaultRule::Mode::Nth;
+    rule.n = 4;
+    host.faults().AddRule(rule);
+    char buffer[16];
+    std::strcpy(buffer, "Abs\"W\"\n");
+    const VxDictKey first = dict->KeyForName(buffer);
+    std::strcpy(buffer, "Other");
+    host.journal().SetEcho(&echoed);
+    EXPECT_EQ(dict->KeyForName("Abs\"W\"\n"), first);  // the same key, echoed as it is made
+    host.journal().SetEcho(nullptr);
+    EXPECT_EQ(dict->KeyForName(""), 0u);
+    std::strcpy(buffer, "Faulted");
+    EXPECT_EQ(dict->KeyForName(buffer), 0u);  // the fourth call is refused
+    std::strcpy(buffer, "Gone");
+    EXPECT_EQ(dict->KeyForName(nullptr), 0u);
+    std::vector<std::string> lines;
+    for (const vx::JournalEntry &entry : host.journal().Entries()) lines.push_back(vx::FormatEntry(entry));
+    const std::string answer = " -> " + vx::DescribeRef(first);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "#1 VX Dictionary Suite.KeyForName(name=\"Abs\\\"W\\\"\\n\")" + answer,
+                         "#2 VX Dictionary Suite.KeyForName(name=\"Abs\\\"W\\\"\\n\")" + answer,
+                         "#3 VX Dictionary Suite.KeyForName(name=\"\") -> 0 !! name is null or empty; the null key is returned",
+                         "#4 VX Dictionary Suite.KeyForName(name=\"Faulted\") -> " + vx::CodeText(vx::kHostErrInjected) + " [injected]",
+                         "#5 VX Dictionary Suite.KeyForName(name=null) -> 0 !! name is null or empty; the null key is returned",
+                     }));
+    EXPECT_EQ(echoed.str(), lines[1] + "\n");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ HostCall::HostCall(const char *suite, const char *operation, std::string argumen
     record_.argumentCount = 1;
     record_.names[0] = nullptr;
     record_.kinds[0] = RawKind::Verbatim;
-    textArguments_ = true;
+    textArguments_ = 1;
     Begin();
 }
 

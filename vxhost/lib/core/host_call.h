@@ -113,6 +113,13 @@ public:
     VxErr Injected(VxErr code);
     // Records result with a problem sentence (shown by --trace and collected as misuse) and returns it.
     VxErr Misuse(VxErr result, std::string problem);
+    // Argument index, a TextArg, holds the same characters as lasting, which lives as long as
+    // the host (an interned name): the record points at lasting instead of copying the text.
+    void PointAtLasting(int index, const char *lasting) {
+        if (record_.kinds[index] == RawKind::Text) --textArguments_;
+        record_.kinds[index] = RawKind::Lasting;
+        record_.arguments[index].text = lasting;
+    }
     // For operations whose C result is a value, not a code: the entry shows "-> what".
     void Note(std::string what);
     void Note(RefArg ref) {
@@ -156,7 +163,7 @@ private:
             if (record_.noteKind == RawKind::Verbatim) record_.note.text = held_->note.c_str();
             if (record_.problemKind == RawKind::Text) record_.problem.text = held_->problem.c_str();
         }
-        Host::Current().journal().Add(record_, textArguments_ || record_.noteKind == RawKind::Verbatim ||
+        Host::Current().journal().Add(record_, textArguments_ != 0 || record_.noteKind == RawKind::Verbatim ||
                                                    record_.problemKind == RawKind::Text);
     }
     void AddPairs() {}
@@ -166,7 +173,7 @@ private:
         record_.names[record_.argumentCount] = name;
         record_.kinds[record_.argumentCount] = raw.kind;
         record_.arguments[record_.argumentCount++] = raw.bits;
-        if constexpr (std::is_same_v<V, TextArg>) textArguments_ = true;
+        if constexpr (std::is_same_v<V, TextArg>) ++textArguments_;
         AddPairs(rest...);
     }
 
@@ -181,7 +188,7 @@ private:
     std::unique_ptr<HeldTexts> held_;
     std::optional<VxErr> fault_;
     bool recorded_ = false;
-    bool textArguments_ = false;  // an argument is a text the journal must copy
+    uint8_t textArguments_ = 0;  // how many arguments are texts the journal must copy
 };
 
 }  // namespace vx

@@ -99,6 +99,15 @@ void Journal::Add(JournalEntry entry) {
     Add(record);
 }
 
+void Journal::KeepLastingTexts() {
+    for (JournalRecord &record : records_)
+        for (int i = 0; i < record.argumentCount; ++i)
+            if (record.kinds[i] == RawKind::Lasting) {
+                record.arguments[i] = Keep(record.arguments[i].text);
+                record.kinds[i] = RawKind::Text;
+            }
+}
+
 void Journal::Clear() {
     records_.clear();
     texts_.clear();
@@ -127,6 +136,7 @@ void AppendValue(std::string &out, RawKind kind, RawBits value, std::string_view
         else
             AppendQuoted(out, kept);
         break;
+    case RawKind::Lasting: AppendQuoted(out, value.text); break;
     case RawKind::Verbatim: out += kept; break;
     }
 }

@@ -39,6 +39,8 @@ enum class RawKind : uint8_t {
     Ref,       // printed as "art#12.3"
     Pointer,   // printed as "ptr" or "null"
     Text,      // quoted and escaped, or "null"; the journal keeps a copy of the characters
+    Lasting,   // printed as Text; the characters live as long as the host (an interned key
+               // name), so the record points at them and nothing is copied
     Verbatim,  // text printed as it is (arguments formatted by the caller)
 };
 
@@ -49,7 +51,7 @@ union RawBits {
     double real;
     VxRef ref;
     const void *pointer;
-    const char *text;  // in a HostCall: the caller's text, valid until the call returns
+    const char *text;  // in a HostCall: the caller's text, valid until the call returns; Lasting: for good
     struct {
         uint32_t offset, size;  // in the journal: where its copy lies; size UINT32_MAX for null
     } kept;
@@ -104,6 +106,8 @@ public:
     // Every entry as text (made on first request and kept until the journal changes).
     const std::vector<JournalEntry> &Entries() const;
     void Clear();
+    // Copies every Lasting text the records point at: their owner is going before the journal.
+    void KeepLastingTexts();
     // Number of recorded calls of suite/operation (an empty suite matches any).
     size_t Count(const std::string &suite, const std::string &operation) const;
     // Entries with a problem, oldest first.

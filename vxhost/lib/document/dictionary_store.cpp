@@ -14,6 +14,10 @@ const char *EntryTypeName(EntryType type) {
 
 EntryType TypeOf(const DictionaryValue &value) { return EntryType(value.index()); }
 
+DictionaryStore::~DictionaryStore() {
+    if (Host::Exists()) Host::Current().journal().KeepLastingTexts();
+}
+
 VxRef DictionaryStore::NewDictionary(std::string owner) {
     auto dictionary = std::make_unique<Dictionary>();
     if (!owner.empty()) dictionary->owner = std::make_unique<const std::string>(std::move(owner));
@@ -46,15 +50,19 @@ const Dictionary *DictionaryStore::Find(VxRef dictionary, Status *status) const 
     return dictionaries_.Get(dictionary, status);
 }
 
-VxRef DictionaryStore::KeyForName(std::string_view name) {
+VxRef DictionaryStore::KeyForName(std::string_view name, const char **interned) {
+    if (interned) *interned = nullptr;
     if (name.empty()) return 0;
     auto it = keyByName_.find(name);
-    if (it != keyByName_.end()) return it->second;
-    auto kept = std::make_unique<std::string>(name);
-    const std::string_view view = *kept;
-    VxRef key = keys_.Add(std::move(kept));
-    if (key != 0) keyByName_.emplace(view, key);
-    return key;
+    if (it == keyByName_.end()) {
+        auto kept = std::make_unique<std::string>(name);
+        const std::string_view view = *kept;
+        const VxRef key = keys_.Add(std::move(kept));
+        if (key == 0) return 0;
+        it = keyByName_.emplace(view, key).first;
+    }
+    if (interned) *interned = it->first.data();  // a view of the key table's own string
+    return it->second;
 }
 
 const std::string *DictionaryStore::KeyName(VxRef key, Status *status) const { return keys_.Get(key, status); }
@@ -64,22 +72,26 @@ static std::string Describe(const Dictionary &dictionary, VxRef ref) {
     return owner.empty() ? DescribeRef(ref) : DescribeRef(ref) + " (" + owner + ")";
 }
 
+VxErr DictionaryStore::RefusalCode(VxRef dictionary, VxRef key) const {
+    const HandleTable<Dictionary>::Found dict = dictionaries_.Find(dictionary);
+    return dict.object ? keys_.Find(key).error : dict.error;
+}
+
 Status DictionaryStore::Read(VxRef dictionary, VxRef key, EntryType type, DictionaryValue *value) const {
-    // Every Go Live reads its parameters here: live references take the short way, and
-    // only a refused one goes through the look-ups that say why.
+    // Live references take the short way; only a refused one goes through the look-ups that say why.
     const Dictionary *dict = dictionaries_.Get(dictionary);
     const std::string *name = keys_.Get(key);
     if (!dict || !name) [[unlikely]] {
         Status status;
         if (!Find(dictionary, &status) || !KeyName(key, &status)) return status;
     }
-    auto it = dict->entries.find(*name);
-    if (it == dict->entries.end()) return Status::Fail(kHostErrMissingKey, {});
-    if (TypeOf(it->second) != type)
+    const DictionaryValue *found = dict->entries.FindInterned(name);
+    if (!found) return Status::Fail(kHostErrMissingKey, {});
+    if (TypeOf(*found) != type)
         return Status::Fail(kHostErrWrongType, "entry \"" + *name + "\" of " + Describe(*dict, dictionary) +
-                                                   " is a " + EntryTypeName(TypeOf(it->second)) + ", not a " +
+                                                   " is a " + EntryTypeName(TypeOf(*found)) + ", not a " +
                                                    EntryTypeName(type));
-    *value = it->second;
+    *value = *found;
     return Status::Ok();
 }
 
@@ -96,7 +108,7 @@ Status DictionaryStore::Write(VxRef dictionary, VxRef key, DictionaryValue value
     if (!dict) return status;
     const std::string *name = KeyName(key, &status);
     if (!name) return status;
-    dict->entries[*name] = std::move(value);
+    dict->entries.Set(name, std::move(value));
     return Status::Ok();
 }
 
@@ -106,7 +118,7 @@ Status DictionaryStore::Delete(VxRef dictionary, VxRef key) {
     if (!dict) return status;
     const std::string *name = KeyName(key, &status);
     if (!name) return status;
-    if (dict->entries.erase(*name) == 0)
+    if (!dict->entries.Erase(name))
         return Status::Fail(kHostErrMissingKey, Describe(*dict, dictionary) + " has no entry \"" + *name + "\"");
     return Status::Ok();
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,10 +13,9 @@
 #include "core/handle_table.h"
 #include "core/host.h"
 #include "core/status.h"
+#include "document/entry_list.h"
 
 namespace vx {
-
-using DictionaryValue = std::variant<int32_t, float, bool, std::string>;
 
 enum class EntryType { Integer, Real, Boolean, String };
 const char *EntryTypeName(EntryType type);
@@ -37,7 +35,7 @@ struct Dictionary {
     std::unique_ptr<const std::string> owner;
     const DictionaryOwner *ownerSource = nullptr;
     uint32_t ownerTag = 0;
-    std::map<std::string, DictionaryValue> entries; // by key name
+    EntryList entries;  // in order of key name
 
     std::string OwnerText() const {
         return ownerSource ? ownerSource->OwnerLabel(ownerTag) : owner ? *owner : std::string();
@@ -46,6 +44,12 @@ struct Dictionary {
 
 class DictionaryStore : public HostService {
 public:
+    DictionaryStore() = default;
+    DictionaryStore(const DictionaryStore &) = delete;
+    DictionaryStore &operator=(const DictionaryStore &) = delete;
+    // The journal points at the key names (KeyForName's records): it keeps copies of them now.
+    ~DictionaryStore() override;
+
     VxRef NewDictionary(std::string owner = {});
     // A dictionary whose owner is named by source (which outlives it) from tag.
     VxRef NewDictionary(const DictionaryOwner &source, uint32_t tag);
@@ -56,10 +60,22 @@ public:
     Dictionary *Find(VxRef dictionary, Status *status = nullptr);
     const Dictionary *Find(VxRef dictionary, Status *status = nullptr) const;
 
-    // 0 for a null or empty name.
-    VxRef KeyForName(std::string_view name);
+    // 0 for a null or empty name. interned, when given, is set to the store's own copy of the
+    // name (null-terminated, it lives as long as the store), or null with no key.
+    VxRef KeyForName(std::string_view name, const char **interned = nullptr);
     // The key's name, or null when key is not a live key reference.
     const std::string *KeyName(VxRef key, Status *status = nullptr) const;
+
+    // The entry key names in dictionary: 0 with *value set, kHostErrMissingKey without one, or
+    // the code of a refused reference (Read says why). Makes no text on the everyday answers.
+    VxErr Look(VxRef dictionary, VxRef key, const DictionaryValue **value) const {
+        const Dictionary *dict = dictionaries_.Get(dictionary);
+        const std::string *name = keys_.Get(key);
+        if (!dict || !name) [[unlikely]]
+            return RefusalCode(dictionary, key);
+        *value = dict->entries.FindInterned(name);
+        return *value ? 0 : kHostErrMissingKey;
+    }
 
     // Typed access. Read: kHostErrMissingKey without an entry (with no sentence: a
     // missing entry is an everyday answer, see MissingEntryProblem), kHostErrWrongType
@@ -73,6 +89,8 @@ public:
     size_t LiveDictionaries() const { return dictionaries_.Live(); }
 
 private:
+    VxErr RefusalCode(VxRef dictionary, VxRef key) const;
+
     HandleTable<Dictionary> dictionaries_{RefKind::Dictionary};
     HandleTable<std::string> keys_{RefKind::DictKey};
     // Views into the key table's own names, which live as long as the store.

@@ -178,7 +178,7 @@ VxErr LiveEffectInstances::GoLive(ModuleProxy &module, uint32_t id) {
     instance->result = result;
     if (const Dictionary *parameters = host.Get<DictionaryStore>().Find(instance->parameters)) {
         if (!lastParameters_ || *lastParameters_ != parameters->entries)
-            lastParameters_ = std::make_shared<const std::map<std::string, DictionaryValue>>(parameters->entries);
+            lastParameters_ = std::make_shared<const EntryList>(parameters->entries);
         instance->parametersAtLastGoLive = lastParameters_;
     }
     return 0;
@@ -349,7 +349,7 @@ VxErr LiveEffectInstances::EditParameters(ModuleProxy &module, uint32_t id, VxMe
         return status.code;
     }
     DictionaryStore &store = module.host().Get<DictionaryStore>();
-    const std::map<std::string, DictionaryValue> before = store.Find(instance->parameters)->entries;
+    const EntryList before = store.Find(instance->parameters)->entries;
 
     const VxParameterContext context = NewParameterContext(module, id, menuItem);
     const VxErr code = module.EditParameters(instance->effect, instance->parameters, context, allowPreview);

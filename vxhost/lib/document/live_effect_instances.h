@@ -43,7 +43,7 @@ struct LiveEffectInstance {
     bool ran = false;               // Go Live has been sent at least once
     // The parameters its last good Go Live was computed from (null before one); instances whose
     // parameters are alike share one copy.
-    std::shared_ptr<const std::map<std::string, DictionaryValue>> parametersAtLastGoLive;
+    std::shared_ptr<const EntryList> parametersAtLastGoLive;
 };
 
 struct ScaleOptions {
@@ -113,7 +113,7 @@ private:
     HandleTable<ParameterContext> contexts_{RefKind::ParameterContext};
     std::vector<std::string> reports_;
     int appliedChanges_ = 0;
-    std::shared_ptr<const std::map<std::string, DictionaryValue>> lastParameters_;  // the latest snapshot taken
+    std::shared_ptr<const EntryList> lastParameters_;  // the latest snapshot taken
 };
 
 // The key of the instance-info entry that carries an unabsorbed scale.

@@ -261,8 +261,7 @@ StepOutcome ExpectEntriesStep(StepContext &c) {
     if (dictionary == nullptr) return StepOutcome::Fail(status.problem);
     size_t checked = 0;
     auto entry = [&](const std::string &key) -> const DictionaryValue * {
-        auto found = dictionary->entries.find(key);
-        return found == dictionary->entries.end() ? nullptr : &found->second;
+        return dictionary->entries.Find(key);
     };
     const char *groups[] = {"integers", "reals", "strings"};
     for (const char *group : groups) {

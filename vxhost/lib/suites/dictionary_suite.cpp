@@ -48,10 +48,28 @@ VxDictKey VXAPI KeyForName(const char *name) {
         call.Misuse(0, "name is null or empty; the null key is returned");
         return 0;
     }
-    VxDictKey key = Store().KeyForName(name);
+    const char *interned = nullptr;
+    VxDictKey key = Store().KeyForName(name, &interned);
+    // Key names live as long as the store: the journal points at the store's copy.
+    if (interned) call.PointAtLasting(0, interned);
     call.Note(RefArg{key});
     call.Finish(0);
     return key;
+}
+
+// 0 with *found set to the entry a read answers with, or the call's answer recorded: a missing
+// entry or one of another type is an ordinary answer, a refused reference a misuse. Every Go Live
+// reads its parameters here, so a found and a missing entry make no text.
+VxErr FindEntry(HostCall &call, VxDictionaryRef dict, VxDictKey key, EntryType type, const DictionaryValue **found) {
+    const VxErr code = Store().Look(dict, key, found);
+    if (code == 0 && TypeOf(**found) == type) [[likely]]
+        return 0;
+    if (code == kHostErrMissingKey) {
+        call.NoteLater(MissingEntryNote, dict, key);
+        return call.Finish(code);
+    }
+    DictionaryValue read;
+    return AnswerEntry(call, Store().Read(dict, key, type, &read), dict, key);
 }
 
 template <class T>
@@ -59,10 +77,10 @@ VxErr ReadTyped(const char *operation, VxDictionaryRef dict, VxDictKey key, Entr
     HostCall call(kVxDictionarySuite, operation, "dict", RefArg{dict}, "key", RefArg{key});
     if (call.Faulted()) return call.Result();
     if (!value) return call.Misuse(kHostErrBadArgument, "value is null");
-    DictionaryValue read;
-    Status status = Store().Read(dict, key, type, &read);
-    if (status.ok()) *value = T(std::get<T>(read));
-    return AnswerEntry(call, status, dict, key);
+    const DictionaryValue *found = nullptr;
+    if (VxErr answered = FindEntry(call, dict, key, type, &found)) return answered;
+    *value = T(std::get<T>(*found));
+    return call.Finish(0);
 }
 
 VxErr VXAPI ReadInteger(VxDictionaryRef dict, VxDictKey key, int32_t *value) {
@@ -77,10 +95,10 @@ VxErr VXAPI ReadBoolean(VxDictionaryRef dict, VxDictKey key, VxBool *value) {
     HostCall call(kVxDictionarySuite, "ReadBoolean", "dict", RefArg{dict}, "key", RefArg{key});
     if (call.Faulted()) return call.Result();
     if (!value) return call.Misuse(kHostErrBadArgument, "value is null");
-    DictionaryValue read;
-    Status status = Store().Read(dict, key, EntryType::Boolean, &read);
-    if (status.ok()) *value = std::get<bool>(read) ? 1 : 0;
-    return AnswerEntry(call, status, dict, key);
+    const DictionaryValue *found = nullptr;
+    if (VxErr answered = FindEntry(call, dict, key, EntryType::Boolean, &found)) return answered;
+    *value = std::get<bool>(*found) ? 1 : 0;
+    return call.Finish(0);
 }
 
 VxErr VXAPI ReadString(VxDictionaryRef dict, VxDictKey key, char *buffer, int32_t size) {
@@ -88,16 +106,14 @@ VxErr VXAPI ReadString(VxDictionaryRef dict, VxDictKey key, char *buffer, int32_
     if (call.Faulted()) return call.Result();
     if (!buffer) return call.Misuse(kHostErrBadArgument, "buffer is null");
     if (size < 1) return call.Misuse(kHostErrBadArgument, "size " + std::to_string(size) + " leaves no room for text");
-    DictionaryValue read;
-    Status status = Store().Read(dict, key, EntryType::String, &read);
-    if (status.ok()) {
-        const std::string &text = std::get<std::string>(read);
-        const size_t copied = std::min(text.size(), size_t(size) - 1);
-        std::memcpy(buffer, text.data(), copied);
-        buffer[copied] = '\0';
-        if (copied < text.size()) call.Note("truncated to " + std::to_string(copied) + " bytes");
-    }
-    return AnswerEntry(call, status, dict, key);
+    const DictionaryValue *found = nullptr;
+    if (VxErr answered = FindEntry(call, dict, key, EntryType::String, &found)) return answered;
+    const std::string &text = std::get<std::string>(*found);
+    const size_t copied = std::min(text.size(), size_t(size) - 1);
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
+    if (copied < text.size()) call.Note("truncated to " + std::to_string(copied) + " bytes");
+    return call.Finish(0);
 }
 
 VxErr Write(const char *operation, VxDictionaryRef dict, VxDictKey key, DictionaryValue value, std::string shown) {
@@ -142,7 +158,7 @@ VxErr VXAPI HasEntry(VxDictionaryRef dict, VxDictKey key, VxBool *has) {
     if (!found) return call.Misuse(status.code, status.problem);
     const std::string *name = Store().KeyName(key, &status);
     if (!name) return call.Misuse(status.code, status.problem);
-    *has = found->entries.count(*name) ? 1 : 0;
+    *has = found->entries.FindInterned(name) ? 1 : 0;
     return call.Finish(0);
 }
 

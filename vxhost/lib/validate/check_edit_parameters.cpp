@@ -66,7 +66,7 @@ EditRun Edit(ModuleHarness &h, const MenuChoice &choice, const Entries &start, b
     instance = instances.Find(id);
     run.after = h.EntriesOf(instance->parameters);
     run.previews = instances.AppliedChanges() - applied;
-    if (instance->ran && instance->parametersAtLastGoLive) run.lastPreview = *instance->parametersAtLastGoLive;
+    if (instance->ran && instance->parametersAtLastGoLive) run.lastPreview = instance->parametersAtLastGoLive->ToMap();
     for (size_t i = reports; i < instances.Reports().size(); ++i) run.reports.push_back(instances.Reports()[i]);
     if (const Art *display = document.FindArt(instance->display)) run.displayChildren = display->children.size();
     const auto &entries = h.host().journal().Entries();

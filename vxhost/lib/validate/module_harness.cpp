@@ -160,7 +160,7 @@ Entries ModuleHarness::LearnParameters(const MenuChoice &choice, VxErr *code) {
     instances.DisposeParameterContext(context);
     if (code) *code = answer;
     const Dictionary *parameters = host_->Get<DictionaryStore>().Find(instances.Find(id)->parameters);
-    Entries learnt = parameters ? parameters->entries : Entries{};
+    Entries learnt = parameters ? parameters->entries.ToMap() : Entries{};
     instances.Remove(id);
     return learnt;
 }
@@ -174,7 +174,7 @@ VxRef ModuleHarness::NewDictionary(const Entries &entries, const std::string &ow
 
 Entries ModuleHarness::EntriesOf(VxRef dictionary) {
     const Dictionary *found = host_->Get<DictionaryStore>().Find(dictionary);
-    return found ? found->entries : Entries{};
+    return found ? found->entries.ToMap() : Entries{};
 }
 
 }  // namespace vx::validate
