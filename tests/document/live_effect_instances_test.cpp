@@ -703,7 +703,7 @@ TEST_F(LiveEffectTest, RemovingAnInstanceTakesItsArtAndDictionariesWithIt) {
     const vx::LiveEffectInstance before = Instance(id);
     ASSERT_TRUE(instances().Remove(id).ok());
     EXPECT_EQ(instances().Find(id), nullptr);
-    for (VxArtRef art : {before.display, before.source, before.result, before.sourceHolder})
+    for (VxArtRef art : {before.display, before.source, before.result})
         EXPECT_FALSE(doc().IsLive(art)) << vx::DescribeRef(art);
     EXPECT_EQ(store().Find(before.parameters), nullptr);
     EXPECT_EQ(store().Find(before.instanceInfo), nullptr);

@@ -160,7 +160,7 @@ TEST(ImportStructure, UnmodelledElementsAreKeptWithTheirLine) {
     EXPECT_EQ(imported.svg.kept[1].line, 4);
     const Art &text = imported.Named("t");
     EXPECT_EQ(text.type, ArtType::Opaque);
-    EXPECT_NE(text.payload.find(">Hi</text>"), std::string::npos);
+    EXPECT_NE(text.payload.str().find(">Hi</text>"), std::string::npos);
     ASSERT_TRUE(text.opaqueBounds.has_value()) << "text has the box pango lays it out in";
     EXPECT_GT(text.opaqueBounds->right - text.opaqueBounds->left, 0);
     EXPECT_EQ(imported.Bounds("i").right, 8);  // an image has a measurable box

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
+
+#include "document/art_name.h"
+#include "document/boxed.h"
+#include "document/thin_vector.h"
 
 #include "host/art_style_suite.h"
 #include "host/art_suite.h"
@@ -38,11 +40,11 @@ struct Art {
     // Where the art was last seen among its parent's children: checked before use, so a
     // stale hint costs one search, and finding an art among many siblings stays cheap.
     mutable uint32_t siblingHint = 0;
-    std::optional<VxRect> opaqueBounds;  // opaque art: its extent when the importer knows it
-    std::vector<VxArtRef> children;      // groups: bottom of the paint order first
-    std::vector<VxAnchor> anchors;       // paths
-    std::string name;                    // the object's id as users know it (an SVG id); may be empty
-    std::string payload;                 // opaque art: what the host keeps for it (the original element text)
+    ArtName name;                        // the object's id as users know it (an SVG id); may be empty
+    ThinVector<VxArtRef> children;       // groups: bottom of the paint order first
+    ThinVector<VxAnchor> anchors;        // paths
+    Boxed<VxRect> opaqueBounds;          // opaque art: its extent when the importer knows it
+    BoxedText payload;                   // opaque art: what the host keeps for it (the original element text)
 };
 
 // A shared paint record; many arts may point at one style.

@@ -224,7 +224,7 @@ private:
 
     // A path's anchors laid out as the writer lays out an array of objects (the largest part of
     // the report, so made here in one piece); levels: the containers open around the array.
-    void Anchors(const std::vector<VxAnchor> &anchors, int levels) {
+    void Anchors(const ThinVector<VxAnchor> &anchors, int levels) {
         if (anchors.empty()) {
             writer_.RawValue("[]", 2, rapidjson::kArrayType);
             return;

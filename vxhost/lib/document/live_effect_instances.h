@@ -1,6 +1,7 @@
 // Live-effect instances: artwork that carries an effect. The host keeps each
-// instance's source artwork (not drawn), its parameter dictionary and its
-// instance-info dictionary; a group in the drawing shows the latest result.
+// instance's source artwork (not drawn: a detached tree of its own), its
+// parameter dictionary and its instance-info dictionary; a group in the
+// drawing shows the latest result.
 //
 // Go Live hands the module a copy of the source in a working group of its
 // own, so the module can never damage the source, and a result is taken only
@@ -34,8 +35,7 @@ struct LiveEffectInstance {
     std::string name;               // the source art's name when it had one, else "instance <id>"
     VxLiveEffectRef effect = 0;     // handed to the module in every message
     VxArtRef display = 0;           // group in the drawing that holds the result
-    VxArtRef sourceHolder = 0;      // detached group holding the source
-    VxArtRef source = 0;            // the artwork the effect is computed from
+    VxArtRef source = 0;            // the artwork the effect is computed from, detached
     VxRef parameters = 0;           // parameter dictionary
     VxRef instanceInfo = 0;         // instance-info dictionary ("ScaleFactorString")
     VxArtRef result = 0;            // the result drawn now; 0 before the first good Go Live

@@ -179,7 +179,7 @@ private:
 
 }  // namespace
 
-std::string PathData(const std::vector<VxAnchor> &anchors, bool closed) {
+std::string PathData(const ThinVector<VxAnchor> &anchors, bool closed) {
     std::string out;
     if (anchors.empty()) return out;
     out.reserve(anchors.size() * 40);

@@ -423,7 +423,7 @@ private:
         AppendPoint(out, to.p, m);
     }
 
-    void AppendPathData(std::string &out, const std::vector<VxAnchor> &anchors, bool closed, const Geom::Affine &m) {
+    void AppendPathData(std::string &out, const ThinVector<VxAnchor> &anchors, bool closed, const Geom::Affine &m) {
         if (anchors.empty()) return;
         out += "M ";
         AppendPoint(out, anchors[0].p, m);
@@ -528,7 +528,7 @@ private:
     void WriteArt(std::string &out, VxArtRef ref, bool hidden, int depth) {
         const Art *art = document_.FindArt(ref);
         if (!art || depth > kMaxSvgNesting) return;
-        const std::string id = hidden ? art->name : std::string();
+        const std::string id = hidden ? art->name.str() : std::string();
         switch (art->type) {
             case ArtType::Path:
                 WritePath(out, {art}, art->style, id);
