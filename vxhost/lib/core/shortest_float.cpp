@@ -21,13 +21,12 @@ constexpr int kMostQuickDecimals = 8;
 // 19 bits, the rest is a power of two) are exact in a double, so whether a decimal reads back
 // is decided exactly. Fewer decimals mean fewer digits, the nearest candidate is the one the
 // shortest form takes, and here the fixed form is shorter than the exponent form.
-char *WriteShortFraction(char *text, float value) {
+char *WriteShortFraction(char *text, float value) {  // value is not a whole number
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     const int biased = int((bits >> 23) & 0xFF);  // magnitude in [2^(biased-127), 2^(biased-126))
     const double magnitude = std::fabs(double(value));
-    if (!(magnitude >= 1.0 && magnitude < double(kPlainWholeLimit)) || magnitude == double(int64_t(magnitude)))
-        return nullptr;
+    if (!(magnitude >= 1.0 && magnitude < double(kPlainWholeLimit))) return nullptr;
     // Half the distance to the neighbours: 2^(biased - 127 - 24).
     const uint64_t halfUlpBits = uint64_t(biased - 127 - 24 + 1023) << 52;
     double halfUlp = 0;
@@ -59,10 +58,11 @@ char *WriteShortFraction(char *text, float value) {
 
 char *WriteShortestFloat(char *text, float value) {
     char *const last = text + kShortestFloatChars;
-    // -0 keeps its sign, as to_chars writes it.
-    const bool negativeZero = value == 0.0f && std::signbit(value);
-    if (std::fabs(value) < kPlainWholeLimit && value == std::trunc(value) && !negativeZero)
-        return std::to_chars(text, last, int32_t(value)).ptr;
+    if (std::fabs(value) < kPlainWholeLimit) {
+        const int32_t whole = int32_t(value);
+        // -0 keeps its sign, as to_chars writes it.
+        if (float(whole) == value && !(whole == 0 && std::signbit(value))) return std::to_chars(text, last, whole).ptr;
+    }
     if (char *end = WriteShortFraction(text, value)) return end;
     return std::to_chars(text, last, value).ptr;
 }
