@@ -1,6 +1,9 @@
 // Typed references: stale, foreign and wrong-kind references are answered, never followed.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include "core/handle_table.h"
 #include "core/host.h"
 
@@ -193,6 +196,68 @@ TEST(HandleTable, AFullTableAnswersZeroAndTellsTheHostOnce) {
     // A freed slot is used again.
     ASSERT_TRUE(things.Remove(a));
     EXPECT_NE(things.Add(std::make_unique<Thing>()), 0u);
+}
+
+// Objects held in place: counted so that a test sees each one made and destroyed once.
+struct Counted {
+    static inline int alive = 0;
+    int value;
+    explicit Counted(int v) : value(v) {
+        if (v < 0) throw std::runtime_error("refused");
+        ++alive;
+    }
+    Counted(const Counted &other) : value(other.value) { ++alive; }
+    ~Counted() { --alive; }
+};
+
+TEST(HandleTableInPlace, ObjectsKeepTheirPlaceAsTheTableGrowsAndAreDestroyedOnce) {
+    Counted::alive = 0;
+    {
+        HandleTable<Counted, SlotStorage::InPlace> things(RefKind::Art);
+        const VxRef first = things.Emplace(7);
+        const Counted *where = things.Get(first);
+        std::vector<VxRef> refs;
+        for (int i = 0; i < 5000; ++i) refs.push_back(things.Emplace(i));  // several chunks
+        EXPECT_EQ(things.Get(first), where);
+        EXPECT_EQ(things.Get(first)->value, 7);
+        for (int i = 0; i < 5000; ++i) ASSERT_EQ(things.Get(refs[size_t(i)])->value, i);
+        EXPECT_EQ(Counted::alive, 5001);
+
+        ASSERT_TRUE(things.Remove(refs[4000]));
+        EXPECT_EQ(Counted::alive, 5000);
+        EXPECT_EQ(things.Find(refs[4000]).error, kHostErrStaleReference);
+        const VxRef again = things.Emplace(99);  // the freed slot, one generation on
+        EXPECT_EQ(RefLayout{25}.SlotOf(again), RefLayout{25}.SlotOf(refs[4000]));
+        EXPECT_EQ(things.Find(refs[4000]).error, kHostErrStaleReference);
+        EXPECT_EQ(things.Get(again)->value, 99);
+        EXPECT_EQ(things.Live(), 5001u);
+    }
+    EXPECT_EQ(Counted::alive, 0) << "the table destroys what it still holds";
+}
+
+TEST(HandleTableInPlace, AnObjectWhoseMakingThrowsTakesNoReference) {
+    Counted::alive = 0;
+    HandleTable<Counted, SlotStorage::InPlace> things(RefKind::Art);
+    const VxRef a = things.Emplace(1);
+    EXPECT_THROW(things.Emplace(-1), std::runtime_error);
+    EXPECT_EQ(things.Live(), 1u);
+    EXPECT_EQ(Counted::alive, 1);
+    const VxRef b = things.Emplace(2);
+    EXPECT_EQ(DescribeRef(b), "art#1.1") << "the slot of the failed making is used, its generation unspent";
+    std::vector<int> seen;
+    things.ForEach([&](VxRef, const Counted &thing) { seen.push_back(thing.value); });
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(things.Get(a)->value, 1);
+}
+
+TEST(HandleTableInPlace, AFullTableMakesNothing) {
+    Counted::alive = 0;
+    Host host;
+    HandleTable<Counted, SlotStorage::InPlace> things(RefKind::Art, 1);
+    ASSERT_NE(things.Emplace(1), 0u);
+    EXPECT_EQ(things.Emplace(2), 0u);
+    EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(host.Shortage(), "the host has no more art references: all 1 are in use");
 }
 
 }  // namespace

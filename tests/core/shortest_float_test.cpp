@@ -57,5 +57,27 @@ TEST(ShortestFloat, EveryFloatNearTheBoundaryMatchesToChars) {
     }
 }
 
+TEST(ShortestFloat, FractionsWithFewDecimalsMatchToCharsAcrossTheirRange) {
+    // A sample of every float from 1 to 1e+05 either way (the quick decimals), and the
+    // neighbours of the decimals that make ties and near-ties likely.
+    uint32_t first = 0, last = 0;
+    const float one = 1.0f, limit = 100000.0f;
+    std::memcpy(&first, &one, sizeof first);
+    std::memcpy(&last, &limit, sizeof last);
+    for (uint32_t bits = first; bits <= last; bits += 4099)
+        for (uint32_t sign : {0u, 0x80000000u}) {
+            float value = 0;
+            const uint32_t signed_ = bits | sign;
+            std::memcpy(&value, &signed_, sizeof value);
+            if (Written(value) != ToChars(value)) FAIL() << ToChars(value) << " wrote " << Written(value);
+        }
+    for (float decimal : {1.05f, 1.25f, 2.5f, 12.345f, 0.5f + 65536.0f, 99999.95f, 8388.6075f, 4.0001f}) {
+        float value = decimal;
+        for (int i = 0; i < 64; ++i) value = std::nextafter(value, 0.0f);
+        for (int i = 0; i < 128; ++i, value = std::nextafter(value, 1e9f))
+            EXPECT_EQ(Written(value), ToChars(value)) << ToChars(value);
+    }
+}
+
 }  // namespace
 }  // namespace vx

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LiveEffectTest, AttachToAFullDocumentLeavesTheArtInItsPlace) {
     const VxArtRef art = Rectangle(0, 0, 10, 10, "r");
-    doc().LimitArts(doc().LiveArtCount() + 1);  // the display group fits, the source holder does not
+    doc().LimitArts(doc().LiveArtCount());  // no room for the display group
     const size_t live = doc().LiveArtCount();
     uint32_t id = 0;
     const vx::Status status = instances().Attach(art, effect, &id);

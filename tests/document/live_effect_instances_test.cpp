@@ -366,6 +366,284 @@ TEST_F(LiveEffectTest, TheStreamedReportSaysWhatTheTreeReportSays) {
     EXPECT_LT(streamed.find(']', point), streamed.find('\n', point)) << streamed.substr(point, 60);
 }
 
+const char *const kExpectedReport = R"json({
+  "objects": [
+    {
+      "code": 0,
+      "id": "rounded",
+      "input": {
+        "bottom": -3.25,
+        "left": 0.5,
+        "right": 10.0,
+        "top": 1.0
+      },
+      "params": {
+        "CornerRadius": 1.5,
+        "Shape": 1
+      },
+      "result": {
+        "anchors": [
+          {
+            "corner": false,
+            "in": [-17.5, -19.75],
+            "out": [-17.5, -20.578426],
+            "p": [-17.5, -19.75]
+          },
+          {
+            "corner": false,
+            "in": [-16.828426, -21.25],
+            "out": [-16.0, -21.25],
+            "p": [-16.0, -21.25]
+          },
+          {
+            "corner": false,
+            "in": [26.5, -21.25],
+            "out": [27.328426, -21.25],
+            "p": [26.5, -21.25]
+          },
+          {
+            "corner": false,
+            "in": [28.0, -20.578426],
+            "out": [28.0, -19.75],
+            "p": [28.0, -19.75]
+          },
+          {
+            "corner": false,
+            "in": [28.0, 17.5],
+            "out": [28.0, 18.328426],
+            "p": [28.0, 17.5]
+          },
+          {
+            "corner": false,
+            "in": [27.328426, 19.0],
+            "out": [26.5, 19.0],
+            "p": [26.5, 19.0]
+          },
+          {
+            "corner": false,
+            "in": [-16.0, 19.0],
+            "out": [-16.828426, 19.0],
+            "p": [-16.0, 19.0]
+          },
+          {
+            "corner": false,
+            "in": [-17.5, 18.328426],
+            "out": [-17.5, 17.5],
+            "p": [-17.5, 17.5]
+          }
+        ],
+        "closed": true,
+        "painted": false,
+        "type": "path"
+      }
+    },
+    {
+      "code": 0,
+      "id": "ellipse",
+      "input": {
+        "bottom": 7.0,
+        "left": -1.1,
+        "right": 3.3,
+        "top": 12.375
+      },
+      "params": {
+        "Shape": 2
+      },
+      "result": {
+        "anchors": [
+          {
+            "corner": false,
+            "in": [-27.467113, 25.845444],
+            "out": [-27.467113, -6.4704437],
+            "p": [-27.467113, 9.6875]
+          },
+          {
+            "corner": false,
+            "in": [-14.677183, -19.569042],
+            "out": [16.877182, -19.569042],
+            "p": [1.0999999, -19.569042]
+          },
+          {
+            "corner": false,
+            "in": [29.667114, -6.4704437],
+            "out": [29.667114, 25.845444],
+            "p": [29.667114, 9.6875]
+          },
+          {
+            "corner": false,
+            "in": [16.877182, 38.944042],
+            "out": [-14.677183, 38.944042],
+            "p": [1.0999999, 38.944042]
+          }
+        ],
+        "closed": true,
+        "painted": false,
+        "type": "path"
+      }
+    },
+    {
+      "code": 0,
+      "id": "plain",
+      "input": {
+        "bottom": 0.0,
+        "left": 0.0,
+        "right": 100.0,
+        "top": 50.0
+      },
+      "params": {
+        "Shape": 0
+      },
+      "result": {
+        "anchors": [
+          {
+            "corner": true,
+            "in": [-18.0, -18.0],
+            "out": [-18.0, -18.0],
+            "p": [-18.0, -18.0]
+          },
+          {
+            "corner": true,
+            "in": [118.0, -18.0],
+            "out": [118.0, -18.0],
+            "p": [118.0, -18.0]
+          },
+          {
+            "corner": true,
+            "in": [118.0, 68.0],
+            "out": [118.0, 68.0],
+            "p": [118.0, 68.0]
+          },
+          {
+            "corner": true,
+            "in": [-18.0, 68.0],
+            "out": [-18.0, 68.0],
+            "p": [-18.0, 68.0]
+          }
+        ],
+        "closed": true,
+        "painted": false,
+        "type": "path"
+      }
+    },
+    {
+      "code": 0,
+      "id": "never",
+      "input": {
+        "bottom": 0.0,
+        "left": 0.0,
+        "right": 1.0,
+        "top": 1.0
+      },
+      "params": {},
+      "result": null
+    }
+  ]
+}
+)json";
+
+const char *const kExpectedNestedReport = R"json({
+  "objects": [
+    {
+      "code": 0,
+      "id": "nested",
+      "input": {
+        "bottom": 0.0,
+        "left": 0.0,
+        "right": 2.5,
+        "top": 1.0
+      },
+      "params": {
+        "Shape": 0
+      },
+      "result": {
+        "children": [
+          {
+            "children": [],
+            "type": "group"
+          },
+          {
+            "children": [
+              {
+                "anchors": [
+                  {
+                    "corner": true,
+                    "in": [-18.0, -18.0],
+                    "out": [-18.0, -18.0],
+                    "p": [-18.0, -18.0]
+                  },
+                  {
+                    "corner": true,
+                    "in": [20.5, -18.0],
+                    "out": [20.5, -18.0],
+                    "p": [20.5, -18.0]
+                  },
+                  {
+                    "corner": true,
+                    "in": [20.5, 19.0],
+                    "out": [20.5, 19.0],
+                    "p": [20.5, 19.0]
+                  },
+                  {
+                    "corner": true,
+                    "in": [-18.0, 19.0],
+                    "out": [-18.0, 19.0],
+                    "p": [-18.0, 19.0]
+                  }
+                ],
+                "closed": true,
+                "painted": false,
+                "type": "path"
+              }
+            ],
+            "type": "group"
+          }
+        ],
+        "type": "group"
+      }
+    }
+  ]
+}
+)json";
+
+// The report's exact bytes for a rounded rectangle (curves: in and out differ from p), an
+// ellipse with fractions, a plain rectangle of whole numbers and an object never made live.
+TEST_F(LiveEffectTest, TheStreamedReportKeepsItsLayoutByteForByte) {
+    uint32_t rounded = Attach(Rectangle(0.5f, -3.25f, 10, 1, "rounded"));
+    SetInteger(Instance(rounded).parameters, "Shape", 1);
+    SetReal(Instance(rounded).parameters, "CornerRadius", 1.5f);
+    ASSERT_EQ(instances().GoLive(session, rounded), 0);
+    uint32_t ellipse = Attach(Rectangle(-1.1f, 7, 3.3f, 12.375f, "ellipse"));
+    SetInteger(Instance(ellipse).parameters, "Shape", 2);
+    ASSERT_EQ(instances().GoLive(session, ellipse), 0);
+    uint32_t plain = Attach(Rectangle(0, 0, 100, 50, "plain"));
+    SetInteger(Instance(plain).parameters, "Shape", 0);
+    ASSERT_EQ(instances().GoLive(session, plain), 0);
+    Attach(Rectangle(0, 0, 1, 1, "never"));
+    std::string streamed;
+    vx::WriteReport(doc(), store(), instances(), &streamed);
+    EXPECT_EQ(streamed, kExpectedReport);
+}
+
+// A result a module made of groups (an empty one, and one holding the outline) nests its
+// children's anchors one object and one array deeper each.
+TEST_F(LiveEffectTest, TheStreamedReportLaysOutNestedGroupsByteForByte) {
+    uint32_t id = Attach(Rectangle(0, 0, 2.5f, 1, "nested"));
+    SetInteger(Instance(id).parameters, "Shape", 0);
+    ASSERT_EQ(instances().GoLive(session, id), 0);
+    vx::LiveEffectInstance *instance = instances().Find(id);
+    const VxArtRef outer = doc().NewDetachedGroup();
+    doc().AddGroup(outer);
+    const VxArtRef inner = doc().AddGroup(outer);
+    VxArtRef copy = 0;
+    ASSERT_TRUE(doc().Copy(instance->result, vx::Placement::InsideOnTop, inner, &copy).ok());
+    const VxArtRef result = instance->result;
+    instance->result = outer;
+    std::string streamed;
+    vx::WriteReport(doc(), store(), instances(), &streamed);
+    instance->result = result;
+    EXPECT_EQ(streamed, kExpectedNestedReport);
+}
+
 TEST(FloatJson, EveryFloatReadsBackBitForBit) {
     const float values[] = {0.1f, 1.0f / 3.0f, 16384.0f, -0.001f, 1e-30f, 3.4e38f, -0.0f, 27.614238739013672f};
     for (float value : values) {
@@ -425,7 +703,7 @@ TEST_F(LiveEffectTest, RemovingAnInstanceTakesItsArtAndDictionariesWithIt) {
     const vx::LiveEffectInstance before = Instance(id);
     ASSERT_TRUE(instances().Remove(id).ok());
     EXPECT_EQ(instances().Find(id), nullptr);
-    for (VxArtRef art : {before.display, before.source, before.result, before.sourceHolder})
+    for (VxArtRef art : {before.display, before.source, before.result})
         EXPECT_FALSE(doc().IsLive(art)) << vx::DescribeRef(art);
     EXPECT_EQ(store().Find(before.parameters), nullptr);
     EXPECT_EQ(store().Find(before.instanceInfo), nullptr);

@@ -59,6 +59,10 @@ inline ::testing::AssertionResult SameAnchors(const std::vector<VxAnchor> &expec
     }
     return ::testing::AssertionSuccess();
 }
+inline ::testing::AssertionResult SameAnchors(const std::vector<VxAnchor> &expected,
+                                              const vx::ThinVector<VxAnchor> &actual) {
+    return SameAnchors(expected, actual.ToVector());
+}
 
 // A closed path of four corner anchors spanning left..right, bottom..top: its bounds are exactly these.
 inline std::vector<VxAnchor> Box(float left, float bottom, float right, float top) {

@@ -10,11 +10,21 @@
 // hold; a slot whose generation is used up is retired (never handed out again), so
 // a stale reference never becomes valid again. Fewer generation bits only mean
 // that a slot is reused fewer times, never a weaker check.
+//
+// Slots live in chunks that never move, so a pointer to an object stays valid
+// until the object is removed, however far the table grows. A table owns each
+// object by its own allocation (Add: the object stays where it was made), or
+// holds the objects in its slots (SlotStorage::InPlace, Emplace: no allocation
+// per object, for the kinds a drawing holds millions of).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/host_codes.h"
@@ -67,8 +77,13 @@ RefKind KindOfRef(VxRef ref);
 // the module's fault); later refusals of the same table stay quiet.
 void ReportTableFull(RefKind kind, size_t capacity);
 
-template <class T>
+enum class SlotStorage { Owned, InPlace };
+
+template <class T, SlotStorage Storage = SlotStorage::Owned>
 class HandleTable {
+    static constexpr bool kInPlace = Storage == SlotStorage::InPlace;
+    using Element = std::conditional_t<kInPlace, T, std::unique_ptr<T>>;
+
 public:
     // capacity: most slots the table may use; 0 for all its references can address
     // (a smaller one lets a test reach the full table).
@@ -76,9 +91,22 @@ public:
         : kind_(kind), layout_(LayoutOf(kind)),
           capacity_(capacity && capacity <= size_t(layout_.SlotMask()) + 1 ? capacity : size_t(layout_.SlotMask()) + 1),
           lastGeneration_(uint8_t(layout_.GenerationMask())) {}
+    HandleTable(const HandleTable &) = delete;
+    HandleTable &operator=(const HandleTable &) = delete;
+    ~HandleTable();
 
-    // Takes ownership of value and returns its new reference; 0 when the table is full.
-    VxRef Add(std::unique_ptr<T> value);
+    // In place: makes the object in its slot and returns its new reference; 0 when the
+    // table is full (nothing is made then).
+    template <class... Args>
+    VxRef Emplace(Args &&...args) {
+        static_assert(kInPlace, "a table of owned objects takes them through Add");
+        return Place(std::forward<Args>(args)...);
+    }
+    // Owned: takes ownership of value and returns its new reference; 0 when the table is full.
+    VxRef Add(std::unique_ptr<T> value) {
+        static_assert(!kInPlace, "a table that holds its objects in place makes them through Emplace");
+        return value ? Place(std::move(value)) : 0;
+    }
     size_t Capacity() const { return capacity_; }
     // Uses at most capacity slots from now on (0: all); for tests that reach a full table.
     void Limit(size_t capacity) {
@@ -96,20 +124,17 @@ public:
     // compares; the reason for a refusal is worked out only when there is one.
     Found Find(VxRef ref) const {
         Found found;
-        if (const Slot *slot = LiveSlot(ref)) [[likely]]
-            found.object = slot->object.get();
+        if (T *object = LiveObject(ref)) [[likely]]
+            found.object = object;
         else
             Refuse(ref, found);
         return found;
     }
-    T *Get(VxRef ref) const {
-        const Slot *slot = LiveSlot(ref);
-        return slot ? slot->object.get() : nullptr;
-    }
+    T *Get(VxRef ref) const { return LiveObject(ref); }
     // The object, or null with the refusal in *status (when status is given).
     T *Get(VxRef ref, Status *status) const {
-        if (const Slot *slot = LiveSlot(ref)) [[likely]]
-            return slot->object.get();
+        if (T *object = LiveObject(ref)) [[likely]]
+            return object;
         Refused(ref, status);
         return nullptr;
     }
@@ -121,26 +146,54 @@ public:
 
     template <class F>
     void ForEach(F &&f) const {
-        for (uint32_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].object) f(MakeRef(i, slots_[i].generation), *slots_[i].object);
+        for (uint32_t i = 0; i < used_; ++i) {
+            const Chunk &chunk = *chunks_[i >> kChunkBits];
+            const uint32_t at = i & kChunkMask;
+            if (chunk.refs[at]) f(chunk.refs[at], *chunk.Object(at));
+        }
     }
 
 private:
     static constexpr uint8_t kRetiredGeneration = 255;  // above any generation a reference can hold
-    struct Slot {
-        std::unique_ptr<T> object;
-        uint8_t generation = 1;
-        VxRef ref = 0;  // the reference that names object, while there is one
+    // About 64 KiB of objects a chunk: few allocations for big tables, little unused room in small ones.
+    static constexpr uint32_t ChunkBitsFor(size_t objectSize) {
+        uint32_t bits = 4;
+        while (bits < 10 && (size_t(2) << bits) * objectSize <= 65536) ++bits;
+        return bits;
+    }
+    static constexpr uint32_t kChunkBits = ChunkBitsFor(sizeof(Element));
+    static constexpr uint32_t kChunkSlots = 1u << kChunkBits;
+    static constexpr uint32_t kChunkMask = kChunkSlots - 1;
+    struct Chunk {
+        Chunk() {
+            for (uint8_t &generation : generations) generation = 1;
+        }
+        // The reference that names the slot's object while it has one, else 0: a live slot
+        // keeps the reference it gave out, so one compare checks kind and generation together.
+        VxRef refs[kChunkSlots] = {};
+        uint8_t generations[kChunkSlots];
+        alignas(Element) unsigned char storage[kChunkSlots * sizeof(Element)];
+        Element *ElementAt(uint32_t at) const {
+            return std::launder(
+                reinterpret_cast<Element *>(const_cast<unsigned char *>(storage) + size_t(at) * sizeof(Element)));
+        }
+        T *Object(uint32_t at) const {
+            if constexpr (kInPlace)
+                return ElementAt(at);
+            else
+                return ElementAt(at)->get();
+        }
     };
-    // The slot ref names when it is of this table's kind and its generation is the slot's own.
-    // A retired slot's generation is above any a reference holds, and generation 0 is never given out.
-    // One compare checks kind and generation together: a live slot keeps the reference it gave out.
-    const Slot *LiveSlot(VxRef ref) const {
+    template <class... Args>
+    VxRef Place(Args &&...args);
+    // The live object ref names when it is of this table's kind and its generation is the slot's own.
+    T *LiveObject(VxRef ref) const {
         const uint32_t index = ref & slotMask_;
-        if (index >= slots_.size()) return nullptr;
-        const Slot &slot = slots_[index];
-        if (slot.ref != ref || !slot.object) return nullptr;
-        return &slot;
+        if (index >= used_) return nullptr;
+        const Chunk &chunk = *chunks_[index >> kChunkBits];
+        const uint32_t at = index & kChunkMask;
+        if (chunk.refs[at] != ref || ref == 0) return nullptr;
+        return chunk.Object(at);
     }
     // Why ref names no live object of this table: the error and its sentence.
     void Refuse(VxRef ref, Found &found) const;
@@ -160,7 +213,8 @@ private:
     size_t capacity_;
     uint8_t lastGeneration_;
     bool reportedFull_ = false;
-    std::vector<Slot> slots_;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    uint32_t used_ = 0;  // slots handed out at least once: the first used_ slots of the chunks
     std::vector<uint32_t> free_;
     size_t live_ = 0;
 };

@@ -3,31 +3,46 @@
 
 namespace vx {
 
-template <class T>
-VxRef HandleTable<T>::Add(std::unique_ptr<T> value) {
-    if (!value) return 0;
+template <class T, SlotStorage Storage>
+HandleTable<T, Storage>::~HandleTable() {
+    for (uint32_t i = 0; i < used_; ++i) {
+        Chunk &chunk = *chunks_[i >> kChunkBits];
+        const uint32_t at = i & kChunkMask;
+        if (chunk.refs[at]) chunk.ElementAt(at)->~Element();
+    }
+}
+
+template <class T, SlotStorage Storage>
+template <class... Args>
+VxRef HandleTable<T, Storage>::Place(Args &&...args) {
     uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
         free_.pop_back();
     } else {
-        if (slots_.size() >= capacity_) {
+        if (used_ >= capacity_) {
             if (!reportedFull_) ReportTableFull(kind_, capacity_);
             reportedFull_ = true;
             return 0;
         }
-        index = uint32_t(slots_.size());
-        slots_.emplace_back();
+        if ((used_ >> kChunkBits) == chunks_.size()) chunks_.push_back(std::make_unique<Chunk>());
+        index = used_++;
     }
-    Slot &slot = slots_[index];
-    slot.object = std::move(value);
-    slot.ref = MakeRef(index, slot.generation);
+    Chunk &chunk = *chunks_[index >> kChunkBits];
+    const uint32_t at = index & kChunkMask;
+    try {
+        ::new (static_cast<void *>(chunk.ElementAt(at))) Element(std::forward<Args>(args)...);
+    } catch (...) {
+        free_.push_back(index);  // an object whose making throws leaves its slot free, its generation unused
+        throw;
+    }
+    chunk.refs[at] = MakeRef(index, chunk.generations[at]);
     ++live_;
-    return slot.ref;
+    return chunk.refs[at];
 }
 
-template <class T>
-void HandleTable<T>::Refuse(VxRef ref, Found &found) const {
+template <class T, SlotStorage Storage>
+void HandleTable<T, Storage>::Refuse(VxRef ref, Found &found) const {
     if (ref == 0) {
         found.error = kHostErrBadReference;
         found.problem = std::string("null ") + RefKindName(kind_) + " reference";
@@ -40,10 +55,12 @@ void HandleTable<T>::Refuse(VxRef ref, Found &found) const {
     }
     const uint32_t index = layout_.SlotOf(ref);
     const uint32_t generation = layout_.GenerationOf(ref);
+    const Chunk *chunk = index < used_ ? chunks_[index >> kChunkBits].get() : nullptr;
+    const uint32_t at = index & kChunkMask;
     // Generations only grow within a slot (a slot is retired rather than wrapped), so an
     // older generation was given out once and is stale, and a newer one never was.
-    if (index >= slots_.size() || generation == 0 || generation > slots_[index].generation ||
-        (generation == slots_[index].generation && !slots_[index].object)) {
+    if (!chunk || generation == 0 || generation > chunk->generations[at] ||
+        (generation == chunk->generations[at] && !chunk->refs[at])) {
         found.error = kHostErrBadReference;
         found.problem = DescribeRef(ref) + " was never given out by this host";
         return;
@@ -52,23 +69,24 @@ void HandleTable<T>::Refuse(VxRef ref, Found &found) const {
     found.problem = DescribeRef(ref) + " is stale: its " + RefKindName(kind_) + " is gone";
 }
 
-template <class T>
-bool HandleTable<T>::Remove(VxRef ref) {
-    if (!LiveSlot(ref)) return false;
+template <class T, SlotStorage Storage>
+bool HandleTable<T, Storage>::Remove(VxRef ref) {
+    if (!LiveObject(ref)) return false;
     const uint32_t index = layout_.SlotOf(ref);
-    Slot &slot = slots_[index];
-    // Reset only after the slot is stale, so a destructor that looks itself up sees it gone.
-    std::unique_ptr<T> object = std::move(slot.object);
-    slot.ref = 0;
+    Chunk &chunk = *chunks_[index >> kChunkBits];
+    const uint32_t at = index & kChunkMask;
+    // Stale before the object is destroyed, so a destructor that looks itself up sees it gone;
+    // free only after, so nothing it makes lands in its own slot.
+    chunk.refs[at] = 0;
     --live_;
-    if (slot.generation < lastGeneration_) {
-        ++slot.generation;
+    chunk.ElementAt(at)->~Element();
+    if (chunk.generations[at] < lastGeneration_) {
+        ++chunk.generations[at];
         free_.push_back(index);
     } else {
         // A wrapped generation would make the oldest stale references valid again.
-        slot.generation = kRetiredGeneration;
+        chunk.generations[at] = kRetiredGeneration;
     }
-    object.reset();
     return true;
 }
 

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "document/art_name.h"
+#include "document/boxed.h"
+#include "document/thin_vector.h"
 
 #include "host/art_style_suite.h"
 #include "host/art_suite.h"
@@ -27,6 +30,11 @@ enum class Placement : int16_t {
 
 const char *ArtTypeName(ArtType type);
 
+struct OpaqueContent {
+    std::optional<VxRect> bounds;
+    std::string payload;
+};
+
 // Laid out small first: a drawing of a million objects holds several million of these.
 struct Art {
     ArtType type = ArtType::Group;
@@ -38,11 +46,24 @@ struct Art {
     // Where the art was last seen among its parent's children: checked before use, so a
     // stale hint costs one search, and finding an art among many siblings stays cheap.
     mutable uint32_t siblingHint = 0;
-    std::optional<VxRect> opaqueBounds;  // opaque art: its extent when the importer knows it
-    std::vector<VxArtRef> children;      // groups: bottom of the paint order first
-    std::vector<VxAnchor> anchors;       // paths
-    std::string name;                    // the object's id as users know it (an SVG id); may be empty
-    std::string payload;                 // opaque art: what the host keeps for it (the original element text)
+    ArtName name;                        // the object's id as users know it (an SVG id); may be empty
+    ThinVector<VxArtRef> children;       // groups: bottom of the paint order first
+    ThinVector<VxAnchor> anchors;        // paths
+    // Opaque art: what the host keeps for it (the original element text) and its extent
+    // when the importer knows it; null while the art has neither.
+    Boxed<OpaqueContent> opaque;
+
+    const VxRect *OpaqueBounds() const { return opaque && opaque->bounds ? &*opaque->bounds : nullptr; }
+    VxRect *OpaqueBounds() { return opaque && opaque->bounds ? &*opaque->bounds : nullptr; }
+    void SetOpaqueBounds(const VxRect &bounds) { Opaque().bounds = bounds; }
+    const std::string &Payload() const;
+    void SetPayload(std::string payload) { Opaque().payload = std::move(payload); }
+
+private:
+    OpaqueContent &Opaque() {
+        if (!opaque) opaque = OpaqueContent{};
+        return *opaque;
+    }
 };
 
 // A shared paint record; many arts may point at one style.

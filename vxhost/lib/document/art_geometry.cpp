@@ -30,7 +30,7 @@ bool ScaleFits(const Document &doc, const Art &object, double factor, VxPoint ce
     };
     for (const VxAnchor &a : object.anchors)
         if (!fits(a.p) || !fits(a.in) || !fits(a.out)) return false;
-    if (const std::optional<VxRect> &r = object.opaqueBounds)
+    if (const VxRect *r = object.OpaqueBounds())
         if (!fits({r->left, r->top}) || !fits({r->right, r->bottom})) return false;
     const ArtStyle *style = object.style ? doc.FindStyle(object.style) : nullptr;
     return !style || FitsFloat(double(style->paint.strokeWidth) * factor);
@@ -56,7 +56,7 @@ Status ScaleSubtree(Document &doc, VxArtRef art, double factor, VxPoint centre) 
     for (VxArtRef ref : arts) {
         const Art &object = *doc.FindArt(ref);
         if (!ScaleFits(doc, object, factor, centre))
-            return Status::Fail(kHostErrBadArgument, "scaling " + (object.name.empty() ? DescribeRef(ref) : object.name) +
+            return Status::Fail(kHostErrBadArgument, "scaling " + (object.name.empty() ? DescribeRef(ref) : object.name.str()) +
                                                          " by " + NumberText(factor) + " puts it " +
                                                          kBeyondFloatRange);
     }
@@ -67,8 +67,8 @@ Status ScaleSubtree(Document &doc, VxArtRef art, double factor, VxPoint centre) 
             a.in = ScalePoint(a.in, centre, factor);
             a.out = ScalePoint(a.out, centre, factor);
         }
-        if (object.opaqueBounds) {
-            VxRect &r = *object.opaqueBounds;
+        if (VxRect *bounds = object.OpaqueBounds()) {
+            VxRect &r = *bounds;
             float l = ScaleAbout(r.left, centre.x, factor), rt = ScaleAbout(r.right, centre.x, factor);
             float t = ScaleAbout(r.top, centre.y, factor), b = ScaleAbout(r.bottom, centre.y, factor);
             // A negative factor mirrors; the extent keeps left <= right and top >= bottom.
@@ -134,7 +134,7 @@ VxArtRef BlendMatching(Document &doc, VxArtRef a, VxArtRef b, double s, VxArtRef
         out.anchors.push_back(VxAnchor{MixPoint(p.p, q.p, s), MixPoint(p.in, q.in, s), MixPoint(p.out, q.out, s),
                                        (p.corner && q.corner) ? 1 : 0});
     }
-    const std::vector<VxArtRef> xs = x.children, ys = y.children;
+    const std::vector<VxArtRef> xs = x.children.ToVector(), ys = y.children.ToVector();
     for (size_t i = 0; i < xs.size(); ++i) BlendMatching(doc, xs[i], ys[i], s, made);
     return made;
 }

@@ -6,6 +6,11 @@
 
 namespace vx {
 
+const std::string &Art::Payload() const {
+    static const std::string none;
+    return opaque ? opaque->payload : none;
+}
+
 const char *ArtTypeName(ArtType type) {
     switch (type) {
         case ArtType::Group: return "group";
@@ -18,9 +23,9 @@ const char *ArtTypeName(ArtType type) {
 Document::Document() { root_ = NewDetachedGroup(); }
 
 VxArtRef Document::NewDetachedGroup() {
-    auto group = std::make_unique<Art>();
-    group->type = ArtType::Group;
-    return arts_.Add(std::move(group));
+    Art group;
+    group.type = ArtType::Group;
+    return arts_.Emplace(std::move(group));
 }
 
 const Art *Document::FindArt(VxArtRef art, Status *status) const { return arts_.Get(art, status); }
@@ -95,7 +100,7 @@ Status Document::Replace(VxArtRef art, VxArtRef replacement) {
 Status Document::Insert(VxArtRef art, Placement placement, VxArtRef reference) {
     Art *ref = FindArtMutable(reference);
     VxArtRef parentRef = 0;
-    std::vector<VxArtRef> *siblings = nullptr;
+    ThinVector<VxArtRef> *siblings = nullptr;
     size_t at = 0;
     switch (placement) {
         case Placement::InsideOnTop:
@@ -128,9 +133,9 @@ Status Document::NewArt(ArtType type, Placement placement, VxArtRef reference, V
     VxArtRef resolved = 0;
     Status status = CheckPlacement(placement, reference, &resolved);
     if (!status.ok()) return status;
-    auto art = std::make_unique<Art>();
-    art->type = type;
-    VxArtRef ref = arts_.Add(std::move(art));
+    Art art;
+    art.type = type;
+    VxArtRef ref = arts_.Emplace(std::move(art));
     if (ref == 0) return Status::Fail(kHostErrNoMemory, "the document holds as many arts as references allow");
     Insert(ref, placement, resolved);
     *made = ref;
@@ -153,7 +158,7 @@ Status Document::Reorder(VxArtRef art, Placement placement, VxArtRef reference) 
 
 void Document::DisposeSubtree(VxArtRef art) {
     Art *object = FindArtMutable(art);
-    std::vector<VxArtRef> children = std::move(object->children);
+    ThinVector<VxArtRef> children = std::move(object->children);
     for (VxArtRef child : children) DisposeSubtree(child);
     arts_.Remove(art);
 }
@@ -169,12 +174,12 @@ Status Document::Dispose(VxArtRef art) {
 
 VxArtRef Document::CopySubtree(VxArtRef source) {
     const Art &original = *FindArt(source);
-    auto copy = std::make_unique<Art>(original);
-    copy->parent = 0;
-    copy->children.clear();
-    VxArtRef ref = arts_.Add(std::move(copy));
+    Art copy = original;
+    copy.parent = 0;
+    copy.children.clear();
+    VxArtRef ref = arts_.Emplace(std::move(copy));
     if (ref == 0) return 0;
-    const std::vector<VxArtRef> children = original.children;
+    const std::vector<VxArtRef> children = original.children.ToVector();
     for (VxArtRef child : children) {
         VxArtRef childCopy = CopySubtree(child);
         if (childCopy == 0) {
@@ -223,7 +228,7 @@ VxArtRef Document::AddOpaque(VxArtRef parent, std::string payload, std::string n
     VxArtRef made = 0;
     if (!NewArt(ArtType::Opaque, Placement::InsideOnTop, parent, &made).ok()) return 0;
     Art *art = FindArtMutable(made);
-    art->payload = std::move(payload);
+    art->SetPayload(std::move(payload));
     art->name = std::move(name);
     return made;
 }
@@ -238,9 +243,9 @@ void Document::ExtentOf(VxArtRef art, Extent &extent) const {
             for (VxArtRef child : object.children) ExtentOf(child, extent);
             break;
         case ArtType::Opaque:
-            if (object.opaqueBounds && object.opaqueBounds->left <= object.opaqueBounds->right) {
-                extent.Add(object.opaqueBounds->left, object.opaqueBounds->bottom);
-                extent.Add(object.opaqueBounds->right, object.opaqueBounds->top);
+            if (const VxRect *bounds = object.OpaqueBounds(); bounds && bounds->left <= bounds->right) {
+                extent.Add(bounds->left, bounds->bottom);
+                extent.Add(bounds->right, bounds->top);
             }
             break;
     }
@@ -278,7 +283,7 @@ void Document::Walk(VxArtRef art, const std::function<void(VxArtRef, const Art &
     const Art *object = FindArt(art);
     if (!object) return;
     visit(art, *object);
-    const std::vector<VxArtRef> children = object->children;
+    const std::vector<VxArtRef> children = object->children.ToVector();
     for (VxArtRef child : children) Walk(child, visit);
 }
 
@@ -294,13 +299,13 @@ VxPaint Document::NoPaint() {
 }
 
 VxArtStyleRef Document::NewStyle(const VxPaint &paint, const VxStrokeDetails &details) {
-    auto style = std::make_unique<ArtStyle>();
-    style->paint = paint;
-    style->details = details;
-    return styles_.Add(std::move(style));
+    ArtStyle style;
+    style.paint = paint;
+    style.details = details;
+    return styles_.Emplace(style);
 }
 
-VxArtStyleRef Document::NewStyle(const ArtStyle &style) { return styles_.Add(std::make_unique<ArtStyle>(style)); }
+VxArtStyleRef Document::NewStyle(const ArtStyle &style) { return styles_.Emplace(style); }
 
 const ArtStyle *Document::FindStyle(VxArtStyleRef style, Status *status) const { return styles_.Get(style, status); }
 

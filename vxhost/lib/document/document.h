@@ -91,8 +91,8 @@ private:
     void DisposeSubtree(VxArtRef art);
     void ExtentOf(VxArtRef art, struct Extent &extent) const;
 
-    HandleTable<Art> arts_{RefKind::Art};
-    HandleTable<ArtStyle> styles_{RefKind::ArtStyle};
+    HandleTable<Art, SlotStorage::InPlace> arts_{RefKind::Art};
+    HandleTable<ArtStyle, SlotStorage::InPlace> styles_{RefKind::ArtStyle};
     VxArtRef root_ = 0;
 };
 

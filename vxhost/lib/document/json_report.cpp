@@ -177,33 +177,92 @@ private:
         writer_.String(clean.data(), rapidjson::SizeType(clean.size()));
     }
 
-    // The shortest text that reads back to value, as a JSON real ("100.0", not "100"); null when not finite.
-    void Float(float value) {
+    // The shortest text that reads back to value, as a JSON real ("100.0", not "100"); "null"
+    // when not finite. Returns one past its end.
+    static char *FloatText(char *text, float value) {
         if (!std::isfinite(value)) {
-            writer_.Null();
-            return;
+            std::memcpy(text, "null", 4);
+            return text + 4;
         }
-        char text[kShortestFloatChars + 2];
         char *end = WriteShortestFloat(text, value);
         if (std::string_view(text, size_t(end - text)).find_first_of(".e") == std::string_view::npos) {
             *end++ = '.';
             *end++ = '0';
         }
-        writer_.RawValue(text, size_t(end - text), rapidjson::kNumberType);
+        return end;
+    }
+    static constexpr size_t kFloatTextChars = kShortestFloatChars + 2;
+
+    void Float(float value) {
+        if (!std::isfinite(value)) {
+            writer_.Null();
+            return;
+        }
+        char text[kFloatTextChars];
+        writer_.RawValue(text, size_t(FloatText(text, value) - text), rapidjson::kNumberType);
     }
 
     // A point on one line, "[x, y]": a report of a million objects stays a file one can read.
-    void Point(const char *key, VxPoint p) {
-        Key(key);
-        writer_.SetFormatOptions(rapidjson::kFormatSingleLineArray);
-        writer_.StartArray();
-        Float(p.x);
-        Float(p.y);
-        writer_.EndArray();
-        writer_.SetFormatOptions(rapidjson::kFormatDefault);
+    // The same point again (a corner's handles) reuses the text.
+    void AppendPoint(std::string &out, VxPoint p) {
+        if (std::memcmp(&p, &lastPoint_, sizeof p) != 0 || lastPointText_.empty()) {
+            char text[2 * kFloatTextChars + 4];
+            char *at = text;
+            *at++ = '[';
+            at = FloatText(at, p.x);
+            *at++ = ',';
+            *at++ = ' ';
+            at = FloatText(at, p.y);
+            *at++ = ']';
+            lastPoint_ = p;
+            lastPointText_.assign(text, size_t(at - text));
+        }
+        out += lastPointText_;
     }
 
-    void Art(VxArtRef art) {
+    void Indent(std::string &out, int levels) { out.append(size_t(2 * levels), ' '); }
+
+    // A path's anchors laid out as the writer lays out an array of objects (the largest part of
+    // the report, so made here in one piece); levels: the containers open around the array.
+    void Anchors(const ThinVector<VxAnchor> &anchors, int levels) {
+        if (anchors.empty()) {
+            writer_.RawValue("[]", 2, rapidjson::kArrayType);
+            return;
+        }
+        std::string &out = anchorsText_;
+        out.clear();
+        out += '[';
+        for (size_t i = 0; i < anchors.size(); ++i) {
+            const VxAnchor &a = anchors[i];
+            if (i) out += ',';
+            out += '\n';
+            Indent(out, levels + 1);
+            out += "{\n";
+            Indent(out, levels + 2);
+            out += a.corner != 0 ? "\"corner\": true,\n" : "\"corner\": false,\n";
+            Indent(out, levels + 2);
+            out += "\"in\": ";
+            AppendPoint(out, a.in);
+            out += ",\n";
+            Indent(out, levels + 2);
+            out += "\"out\": ";
+            AppendPoint(out, a.out);
+            out += ",\n";
+            Indent(out, levels + 2);
+            out += "\"p\": ";
+            AppendPoint(out, a.p);
+            out += '\n';
+            Indent(out, levels + 1);
+            out += '}';
+        }
+        out += '\n';
+        Indent(out, levels);
+        out += ']';
+        writer_.RawValue(out.data(), out.size(), rapidjson::kArrayType);
+    }
+
+    // levels: the containers open inside the art's own object (4 for an instance's result).
+    void Art(VxArtRef art, int levels) {
         const vx::Art *object = doc_.FindArt(art);
         if (!object) {
             writer_.Null();
@@ -213,17 +272,7 @@ private:
         switch (object->type) {
             case ArtType::Path:
                 Key("anchors");
-                writer_.StartArray();
-                for (const VxAnchor &a : object->anchors) {
-                    writer_.StartObject();
-                    Key("corner");
-                    writer_.Bool(a.corner != 0);
-                    Point("in", a.in);
-                    Point("out", a.out);
-                    Point("p", a.p);
-                    writer_.EndObject();
-                }
-                writer_.EndArray();
+                Anchors(object->anchors, levels);
                 Key("closed");
                 writer_.Bool(object->closed);
                 Key("painted");
@@ -234,7 +283,7 @@ private:
             case ArtType::Group:
                 Key("children");
                 writer_.StartArray();
-                for (VxArtRef child : object->children) Art(child);
+                for (VxArtRef child : object->children) Art(child, levels + 2);
                 writer_.EndArray();
                 Key("type");
                 writer_.String("group");
@@ -286,7 +335,7 @@ private:
         Parameters(store_.Find(instance.parameters));
         Key("result");
         if (instance.result)
-            Art(instance.result);
+            Art(instance.result, 4);
         else
             writer_.Null();
         writer_.EndObject();
@@ -297,6 +346,9 @@ private:
     const std::map<uint32_t, VxErr> &codes_;
     SinkOutput out_;
     ReportWriter writer_;
+    std::string anchorsText_;  // kept for the next path
+    VxPoint lastPoint_{};
+    std::string lastPointText_;
 };
 
 }  // namespace

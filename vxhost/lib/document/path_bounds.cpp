@@ -92,9 +92,9 @@ void AddCubic(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint p3) {
     }
 }
 
-Extent PathExtent(const std::vector<VxAnchor> &anchors, bool closed) {
+Extent PathExtent(const VxAnchor *anchors, size_t count, bool closed) {
     Extent extent;
-    const size_t n = anchors.size();
+    const size_t n = count;
     if (n == 0) return extent;
     extent.Add(anchors[0].p.x, anchors[0].p.y);
     const size_t segments = closed ? n : n - 1;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "document/thin_vector.h"
+
 #include "host/art_suite.h"
 #include "host/path_suite.h"
 
@@ -29,6 +31,12 @@ void AddCubic(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint p3);
 
 // Bounds of a path as drawn: each anchor's point and every segment's
 // extrema; the closing segment only when closed. Nothing for no anchors.
-Extent PathExtent(const std::vector<VxAnchor> &anchors, bool closed);
+Extent PathExtent(const VxAnchor *anchors, size_t count, bool closed);
+inline Extent PathExtent(const std::vector<VxAnchor> &anchors, bool closed) {
+    return PathExtent(anchors.data(), anchors.size(), closed);
+}
+inline Extent PathExtent(const ThinVector<VxAnchor> &anchors, bool closed) {
+    return PathExtent(anchors.data(), anchors.size(), closed);
+}
 
 }  // namespace vx

@@ -39,13 +39,13 @@ bool StudioDocument::Load(const std::function<ImportedSvg(Document &)> &import, 
     Document &doc = host_.Get<Document>();
     LiveEffectInstances &instances = host_.Get<LiveEffectInstances>();
     DictionaryStore &store = host_.Get<DictionaryStore>();
-    const std::vector<VxArtRef> before = doc.FindArt(doc.Root())->children;
+    const std::vector<VxArtRef> before = doc.FindArt(doc.Root())->children.ToVector();
     std::vector<uint32_t> oldInstances;
     for (const LiveEffectInstance *instance : instances.All()) oldInstances.push_back(instance->id);
     // Whatever the import put into the drawing before it failed goes again.
     auto dropNew = [&] {
         std::set<VxArtRef> old(before.begin(), before.end());
-        std::vector<VxArtRef> now = doc.FindArt(doc.Root())->children;
+        std::vector<VxArtRef> now = doc.FindArt(doc.Root())->children.ToVector();
         for (VxArtRef art : now)
             if (!old.count(art)) doc.Dispose(art);
     };
@@ -121,7 +121,7 @@ std::vector<TopLevelObject> StudioDocument::Objects() const {
         top.name = object->name;
         top.art = art;
         if (const LiveEffectInstance *instance = instances.FindByDisplay(art)) top.instance = instance->id;
-        top.takesEffect = top.instance == 0 && (object->type != ArtType::Opaque || object->opaqueBounds.has_value());
+        top.takesEffect = top.instance == 0 && (object->type != ArtType::Opaque || object->OpaqueBounds() != nullptr);
         objects.push_back(std::move(top));
     }
     return objects;

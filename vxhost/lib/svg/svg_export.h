@@ -17,6 +17,6 @@ namespace vx {
 std::string ExportSvg(const Document &document, const SvgCanvas &canvas);
 
 // Path data of anchors in SVG user space ("M x y C ... Z").
-std::string PathData(const std::vector<VxAnchor> &anchors, bool closed);
+std::string PathData(const ThinVector<VxAnchor> &anchors, bool closed);
 
 }  // namespace vx

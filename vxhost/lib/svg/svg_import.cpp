@@ -381,7 +381,7 @@ private:
         fontSize_ = fontSize;
     }
 
-    static bool IsShape(const std::string &name) {
+    static bool IsShape(std::string_view name) {
         static const char *const kShapes[] = {"rect", "circle", "ellipse", "line", "polyline", "polygon", "path"};
         for (const char *shape : kShapes)
             if (name == shape) return true;
@@ -390,7 +390,7 @@ private:
 
     void ImportElement(pugi::xml_node node, VxArtRef group, const SvgStyle &parentStyle, const Geom::Affine &ctm,
                        bool inSource) {
-        const std::string name = node.name();
+        const std::string_view name = node.name();
         if (name == "g" && OurAttribute(node, "kept")) return KeepWrapped(node, group, ctm);
         if (name == "g" && OurAttribute(node, "effect")) return ImportInstance(node, group, parentStyle, ctm);
         // Only groups and shapes take part in the model's paint; anything else
@@ -398,7 +398,7 @@ private:
         // without reading its attributes as paint.
         if (name == "text") return KeepText(node, group, parentStyle, ctm);
         if (name != "g" && !IsShape(name))
-            return (void)Keep(node, group, parentStyle, ctm, "<" + name + "> is not modelled", ImageExtent(node, ctm));
+            return (void)Keep(node, group, parentStyle, ctm, "<" + std::string(name) + "> is not modelled", ImageExtent(node, ctm));
 
         SvgStyle style = StyleOf(node, parentStyle, name != "g");
         fontSize_ = style.fontSize;
@@ -479,7 +479,7 @@ private:
 
     // The outlines of a shape element (see IsShape). Points and path data
     // with an error are drawn up to it, as the SVG 1.1 error rules say.
-    void ShapeOutlines(pugi::xml_node node, const std::string &name, std::vector<CubicOutline> *outlines) {
+    void ShapeOutlines(pugi::xml_node node, std::string_view name, std::vector<CubicOutline> *outlines) {
         const Axis X = Axis::X, Y = Axis::Y;
         if (name == "rect") {
             double x = Length(node, "x", 0, X), y = Length(node, "y", 0, Y);
@@ -618,7 +618,7 @@ private:
         holder.print(payload, "", pugi::format_raw | pugi::format_no_declaration);
         const char *id = node.attribute("id").value();
         VxArtRef made = document_.AddOpaque(group, payload.str(), id);
-        if (extent && !extent->empty()) document_.FindArtMutable(made)->opaqueBounds = extent->ToRect();
+        if (extent && !extent->empty()) document_.FindArtMutable(made)->SetOpaqueBounds(extent->ToRect());
         RecordOrigin(made, node, ctm);
         Remember(made);
         return made;
@@ -698,7 +698,7 @@ private:
                 Fail(node, Ours("bounds").c_str(), e.what());
             }
             if (b.size() != 4) Fail(node, Ours("bounds").c_str(), "needs four numbers: left, top, right, bottom");
-            document_.FindArtMutable(made)->opaqueBounds = VxRect{float(b[0]), float(b[1]), float(b[2]), float(b[3])};
+            document_.FindArtMutable(made)->SetOpaqueBounds(VxRect{float(b[0]), float(b[1]), float(b[2]), float(b[3])});
         }
         RecordOrigin(made, node, ctm);
         Remember(made);

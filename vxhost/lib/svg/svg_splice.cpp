@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <set>
 
@@ -70,7 +71,9 @@ std::string NumberText(double value) {
 
 struct SpliceEdit {
     size_t begin = 0, end = 0;  // bytes of the original replaced (end == begin: an insertion)
-    std::string text;           // what replaces them, unless an instance is written there
+    // What replaces them, unless an instance is written there (null then: a drawing of
+    // many objects holds one edit for each).
+    std::unique_ptr<std::string> text;
     // An instance, written only when the file is: its place was found before.
     const SplicedInstance *instance = nullptr;
     const Geom::Affine *parentCtm = nullptr;  // an origin's, which outlives the splice
@@ -153,7 +156,8 @@ public:
             SpliceEdit declaration;
             declaration.begin = declaration.end =
                 original[source_.rootTagClose - 1] == '/' ? source_.rootTagClose - 1 : source_.rootTagClose;
-            declaration.text = " xmlns:" + std::string(kFormixPrefix) + "=\"" + kFormixNamespaceUri + "\"";
+            declaration.text =
+                std::make_unique<std::string>(" xmlns:" + std::string(kFormixPrefix) + "=\"" + kFormixNamespaceUri + "\"");
             edits_.push_back(std::move(declaration));
         }
         // In file order, equal places in the order made. The instances come in the drawing's
@@ -200,8 +204,8 @@ public:
                     sink.Write(block);
                     block.clear();
                 }
-            } else {
-                pass(edit.text);
+            } else if (edit.text) {
+                pass(*edit.text);
             }
             copied = edit.end;
         }
@@ -227,6 +231,7 @@ private:
             SpliceEdit edit;
             edit.begin = origin.begin;
             edit.end = end;
+            edit.text = std::make_unique<std::string>();
             std::string_view hidden = std::string_view(original).substr(origin.hiddenBegin, hiddenEnd - origin.hiddenBegin);
             for (size_t at = 0; at < hidden.size();) {
                 size_t found = hidden.find(hiddenId, at);
@@ -234,9 +239,9 @@ private:
                                  (hidden[found - 1] == ' ' || hidden[found - 1] == '\t' || hidden[found - 1] == '\n' ||
                                   hidden[found - 1] == '\r');
                 size_t stop = found == std::string_view::npos ? hidden.size() : found;
-                edit.text.append(hidden.substr(at, stop - at));
+                edit.text->append(hidden.substr(at, stop - at));
                 if (found == std::string_view::npos) break;
-                edit.text.append(attribute ? "id=\"" : hiddenId);
+                edit.text->append(attribute ? "id=\"" : hiddenId);
                 at = found + hiddenId.size();
             }
             edits->push_back(std::move(edit));
@@ -285,26 +290,52 @@ private:
         written_.insert(std::string(edits_[edit].name));
     }
 
-    void WriteEntries(std::string &out, const char *local, VxRef dictionaryRef) {
+    // The text of one dictionary's entries, kept with what it was made from: most instances hold
+    // the same parameters as the one before, and then the text is the same.
+    struct EntriesText {
+        std::vector<std::pair<std::string, DictionaryValue>> entries;
+        std::string text;
+        bool made = false;
+    };
+
+    static bool SameEntries(const EntriesText &kept, const Dictionary &dictionary) {
+        if (!kept.made || kept.entries.size() != dictionary.entries.size()) return false;
+        auto k = kept.entries.begin();
+        for (const auto &[key, value] : dictionary.entries) {
+            if (k->first != key || !(k->second == value)) return false;
+            ++k;
+        }
+        return true;
+    }
+
+    void WriteEntries(std::string &out, const char *local, VxRef dictionaryRef, EntriesText &kept) {
         const Dictionary *dictionary = dictionaries_.Find(dictionaryRef);
         if (!dictionary || dictionary->entries.empty()) return;
-        out += '<';
-        out += prefix_;
-        out += local;
-        out += '>';
-        for (const auto &[key, value] : dictionary->entries) {
-            out += '<';
-            out += prefix_;
-            out += "entry";
-            AppendAttribute(out, "key", key);
-            AppendAttribute(out, "type", EntryTypeName(TypeOf(value)));
-            AppendAttribute(out, "value", EntryValueText(value));
-            out += "/>";
+        if (!SameEntries(kept, *dictionary)) {
+            kept.entries.clear();
+            std::string &text = kept.text;
+            text.clear();
+            text += '<';
+            text += prefix_;
+            text += local;
+            text += '>';
+            for (const auto &[key, value] : dictionary->entries) {
+                kept.entries.emplace_back(key, value);
+                text += '<';
+                text += prefix_;
+                text += "entry";
+                AppendAttribute(text, "key", key);
+                AppendAttribute(text, "type", EntryTypeName(TypeOf(value)));
+                AppendAttribute(text, "value", EntryValueText(value));
+                text += "/>";
+            }
+            text += "</";
+            text += prefix_;
+            text += local;
+            text += '>';
+            kept.made = true;
         }
-        out += "</";
-        out += prefix_;
-        out += local;
-        out += '>';
+        out += kept.text;
     }
 
     void WriteInstance(const SpliceEdit &edit, std::string *out) {
@@ -318,8 +349,8 @@ private:
         if (!options_.flatten) AppendAttribute(text, prefix_ + "effect", instance.effectName);
         text += '>';
         if (!options_.flatten) {
-            WriteEntries(text, "parameters", instance.parameters);
-            if (instance.instanceInfo) WriteEntries(text, "instance-info", instance.instanceInfo);
+            WriteEntries(text, "parameters", instance.parameters, parametersText_);
+            if (instance.instanceInfo) WriteEntries(text, "instance-info", instance.instanceInfo, instanceInfoText_);
             text += "<g";
             AppendAttribute(text, prefix_ + "role", "source");
             text += " display=\"none\">";
@@ -396,7 +427,7 @@ private:
         AppendPoint(out, to.p, m);
     }
 
-    void AppendPathData(std::string &out, const std::vector<VxAnchor> &anchors, bool closed, const Geom::Affine &m) {
+    void AppendPathData(std::string &out, const ThinVector<VxAnchor> &anchors, bool closed, const Geom::Affine &m) {
         if (anchors.empty()) return;
         out += "M ";
         AppendPoint(out, anchors[0].p, m);
@@ -408,9 +439,32 @@ private:
         }
     }
 
-    // The model's paint, with what the model cannot hold carried over as written.
+    // The model's paint, with what the model cannot hold carried over as written. Paint of the
+    // model alone (no frame) depends only on the style's values and the scale: the texts of the
+    // last few such paints are kept, as most outlines are painted as one shortly before.
     void WritePaint(std::string &out, VxArtStyleRef styleRef, const PaintFrame *frame, double frameScale) {
         const ArtStyle *style = document_.FindStyle(styleRef);
+        if (frame) return MakePaint(out, style, frame, frameScale);
+        for (const PlainPaint &kept : plainPaints_)
+            if (kept.made && kept.styled == (style != nullptr) && kept.frameScale == frameScale &&
+                (!style || std::memcmp(&kept.style, style, sizeof *style) == 0)) {
+                out += kept.text;
+                return;
+            }
+        {
+            PlainPaint &kept = plainPaints_[nextPlainPaint_];
+            nextPlainPaint_ = (nextPlainPaint_ + 1) % kKeptPlainPaints;
+            kept.text.clear();
+            MakePaint(kept.text, style, nullptr, frameScale);
+            kept.made = true;
+            kept.styled = style != nullptr;
+            if (style) std::memcpy(&kept.style, style, sizeof *style);
+            kept.frameScale = frameScale;
+            out += kept.text;
+        }
+    }
+
+    void MakePaint(std::string &out, const ArtStyle *style, const PaintFrame *frame, double frameScale) {
         std::vector<std::pair<std::string, std::string>> &attributes = paintAttributes_;  // kept for the next path
         attributes.clear();
         auto set = [&](const std::string &name, std::string value) {
@@ -478,7 +532,7 @@ private:
     void WriteArt(std::string &out, VxArtRef ref, bool hidden, int depth) {
         const Art *art = document_.FindArt(ref);
         if (!art || depth > kMaxSvgNesting) return;
-        const std::string id = hidden ? art->name : std::string();
+        const std::string id = hidden ? art->name.str() : std::string();
         switch (art->type) {
             case ArtType::Path:
                 WritePath(out, {art}, art->style, id);
@@ -525,6 +579,17 @@ private:
     std::string prefix_;
     std::string prefixedId_;  // the namespace's id attribute
     std::vector<std::pair<std::string, std::string>> paintAttributes_;
+    struct PlainPaint {
+        ArtStyle style{};
+        bool styled = false;
+        double frameScale = 0;
+        std::string text;
+        bool made = false;
+    };
+    static constexpr size_t kKeptPlainPaints = 4;
+    PlainPaint plainPaints_[kKeptPlainPaints];  // the last paints written without a frame, and their texts
+    size_t nextPlainPaint_ = 0;
+    EntriesText parametersText_, instanceInfoText_;
     double scale_;
     VxArtRef currentSource_ = 0;
     Geom::Affine parentInverse_ = Geom::identity();

@@ -183,7 +183,8 @@ void Apply(SvgStyle &style, const SvgStyle &parent, const Declaration &declarati
 }  // namespace
 
 unsigned PresentationKind(std::string_view name) {
-    return KindOf(name) & (kInheritedKind | kInheritedExtraKind | kOwnKind) ? KindOf(name) : 0;
+    const unsigned kind = KindOf(name);
+    return kind & (kInheritedKind | kInheritedExtraKind | kOwnKind) ? kind : 0;
 }
 
 bool IsPresentationAttribute(std::string_view name) { return PresentationKind(name) != 0; }

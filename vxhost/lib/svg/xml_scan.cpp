@@ -86,20 +86,25 @@ void AppendRenamingAttribute(std::string &out, std::string_view element, std::st
             ++i;
             continue;
         }
-        size_t close = StartTagClose(element, i);
-        if (close == kNoOffset) break;
-        // Attribute names follow white space, outside quoted values.
+        // One pass over the start tag: attribute names follow white space, outside quoted values.
         size_t j = i + 1;
-        while (j < close) {
+        bool closed = false;
+        while (j < element.size()) {
             const char c = element[j];
             if (c == '"' || c == '\'') {
-                j = element.find(c, j + 1) + 1;
+                const size_t quote = element.find(c, j + 1);
+                if (quote == std::string_view::npos) break;
+                j = quote + 1;
                 continue;
             }
-            if (IsSpace(c) && j + 1 < close && !IsSpace(element[j + 1])) {
+            if (c == '>') {
+                closed = true;
+                break;
+            }
+            if (IsSpace(c) && j + 1 < element.size() && !IsSpace(element[j + 1]) && element[j + 1] != '>') {
                 const size_t name = j + 1;
                 size_t nameEnd = name;
-                while (nameEnd < close && !EndsName(element[nameEnd])) ++nameEnd;
+                while (nameEnd < element.size() && !EndsName(element[nameEnd])) ++nameEnd;
                 if (element.substr(name, nameEnd - name) == from) {
                     out.append(element.substr(copied, name - copied));
                     out.append(to);
@@ -110,7 +115,8 @@ void AppendRenamingAttribute(std::string &out, std::string_view element, std::st
             }
             ++j;
         }
-        i = close + 1;
+        if (!closed) break;  // a tag that does not close: the rest goes as it is
+        i = j + 1;
     }
     out.append(element.substr(copied));
 }
