@@ -141,7 +141,7 @@ TEST_F(ArtBoundsTest, GroupBoundsAreTheUnionOfItsChildrenAndSkipEmptyOnes) {
 
 TEST_F(ArtBoundsTest, OpaqueArtWithAKnownExtentIsMeasured) {
     VxArtRef text = doc().AddOpaque(0, "<text/>");
-    doc().FindArtMutable(text)->opaqueBounds = VxRect{1, 9, 4, 2};
+    doc().FindArtMutable(text)->SetOpaqueBounds(VxRect{1, 9, 4, 2});
     VxRect r = BoundsOf(art, text);
     EXPECT_FLOAT_EQ(r.left, 1);
     EXPECT_FLOAT_EQ(r.top, 9);

@@ -160,9 +160,9 @@ TEST(ImportStructure, UnmodelledElementsAreKeptWithTheirLine) {
     EXPECT_EQ(imported.svg.kept[1].line, 4);
     const Art &text = imported.Named("t");
     EXPECT_EQ(text.type, ArtType::Opaque);
-    EXPECT_NE(text.payload.str().find(">Hi</text>"), std::string::npos);
-    ASSERT_TRUE(text.opaqueBounds.has_value()) << "text has the box pango lays it out in";
-    EXPECT_GT(text.opaqueBounds->right - text.opaqueBounds->left, 0);
+    EXPECT_NE(text.Payload().find(">Hi</text>"), std::string::npos);
+    ASSERT_TRUE(text.OpaqueBounds() != nullptr) << "text has the box pango lays it out in";
+    EXPECT_GT(text.OpaqueBounds()->right - text.OpaqueBounds()->left, 0);
     EXPECT_EQ(imported.Bounds("i").right, 8);  // an image has a measurable box
     EXPECT_EQ(imported.Bounds("i").bottom, -4);
 }
@@ -181,7 +181,7 @@ TEST(ImportStructure, AStyleSheetIsKeptAndItsRulesApplied) {
 TEST(ImportStructure, KeptElementCarriesTheTransformAndInheritedPaintItLost) {
     Imported imported;
     ImportInto(imported, Svg(R"~(<g fill="red" transform="translate(5 0)"><text id="t">Hi</text></g>)~"));
-    const std::string &payload = imported.Named("t").payload;
+    const std::string &payload = imported.Named("t").Payload();
     EXPECT_NE(payload.find("transform=\"matrix(1,0,0,1,5,0)\""), std::string::npos) << payload;
     EXPECT_NE(payload.find("fill=\"red\""), std::string::npos) << payload;
 }

@@ -156,7 +156,7 @@ private:
         targets->reserve(svg.topLevel.size());
         for (VxArtRef art : svg.topLevel) {
             const Art *object = doc.FindArt(art);
-            bool drawn = object->type != ArtType::Opaque || object->opaqueBounds.has_value();
+            bool drawn = object->type != ArtType::Opaque || object->OpaqueBounds() != nullptr;
             Target target;
             target.art = art;
             auto s = stored.find(art);
@@ -478,7 +478,7 @@ private:
         if (painted) return {};
         std::string drawn;
         doc.Walk(instance.source, [&](VxArtRef ref, const Art &art) {
-            if (drawn.empty() && art.type == ArtType::Opaque && art.opaqueBounds) {
+            if (drawn.empty() && art.type == ArtType::Opaque && art.OpaqueBounds()) {
                 auto origin = svg.source ? svg.source->origins.find(ref) : decltype(svg.source->origins.end()){};
                 if (svg.source && origin != svg.source->origins.end())
                     drawn = ElementName(svg.source->text.original, origin->second.begin);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "document/art_name.h"
@@ -29,6 +30,11 @@ enum class Placement : int16_t {
 
 const char *ArtTypeName(ArtType type);
 
+struct OpaqueContent {
+    std::optional<VxRect> bounds;
+    std::string payload;
+};
+
 // Laid out small first: a drawing of a million objects holds several million of these.
 struct Art {
     ArtType type = ArtType::Group;
@@ -43,8 +49,21 @@ struct Art {
     ArtName name;                        // the object's id as users know it (an SVG id); may be empty
     ThinVector<VxArtRef> children;       // groups: bottom of the paint order first
     ThinVector<VxAnchor> anchors;        // paths
-    Boxed<VxRect> opaqueBounds;          // opaque art: its extent when the importer knows it
-    BoxedText payload;                   // opaque art: what the host keeps for it (the original element text)
+    // Opaque art: what the host keeps for it (the original element text) and its extent
+    // when the importer knows it; null while the art has neither.
+    Boxed<OpaqueContent> opaque;
+
+    const VxRect *OpaqueBounds() const { return opaque && opaque->bounds ? &*opaque->bounds : nullptr; }
+    VxRect *OpaqueBounds() { return opaque && opaque->bounds ? &*opaque->bounds : nullptr; }
+    void SetOpaqueBounds(const VxRect &bounds) { Opaque().bounds = bounds; }
+    const std::string &Payload() const;
+    void SetPayload(std::string payload) { Opaque().payload = std::move(payload); }
+
+private:
+    OpaqueContent &Opaque() {
+        if (!opaque) opaque = OpaqueContent{};
+        return *opaque;
+    }
 };
 
 // A shared paint record; many arts may point at one style.

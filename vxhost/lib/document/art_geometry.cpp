@@ -30,7 +30,7 @@ bool ScaleFits(const Document &doc, const Art &object, double factor, VxPoint ce
     };
     for (const VxAnchor &a : object.anchors)
         if (!fits(a.p) || !fits(a.in) || !fits(a.out)) return false;
-    if (const Boxed<VxRect> &r = object.opaqueBounds)
+    if (const VxRect *r = object.OpaqueBounds())
         if (!fits({r->left, r->top}) || !fits({r->right, r->bottom})) return false;
     const ArtStyle *style = object.style ? doc.FindStyle(object.style) : nullptr;
     return !style || FitsFloat(double(style->paint.strokeWidth) * factor);
@@ -67,8 +67,8 @@ Status ScaleSubtree(Document &doc, VxArtRef art, double factor, VxPoint centre) 
             a.in = ScalePoint(a.in, centre, factor);
             a.out = ScalePoint(a.out, centre, factor);
         }
-        if (object.opaqueBounds) {
-            VxRect &r = *object.opaqueBounds;
+        if (VxRect *bounds = object.OpaqueBounds()) {
+            VxRect &r = *bounds;
             float l = ScaleAbout(r.left, centre.x, factor), rt = ScaleAbout(r.right, centre.x, factor);
             float t = ScaleAbout(r.top, centre.y, factor), b = ScaleAbout(r.bottom, centre.y, factor);
             // A negative factor mirrors; the extent keeps left <= right and top >= bottom.

@@ -1,6 +1,6 @@
-// Values few arts have (opaque art's bounds and kept element text), held by
-// one pointer, null while there is none: an art without them pays a pointer,
-// not the value's room. Copies are deep, as the member they replace was.
+// A value few arts have (what opaque art keeps), held by one pointer, null
+// while there is none: an art without it pays a pointer, not the value's
+// room. Copies are deep, as a plain member's would be.
 #pragma once
 
 #include <memory>
@@ -39,30 +39,6 @@ public:
 
 private:
     std::unique_ptr<T> value_;
-};
-
-// Text that is empty for most arts: reads as a std::string, empty while none is held.
-class BoxedText {
-public:
-    BoxedText &operator=(std::string text) {
-        if (text.empty())
-            text_.reset();
-        else
-            text_ = std::move(text);
-        return *this;
-    }
-    const std::string &str() const { return text_ ? *text_ : Empty(); }
-    operator const std::string &() const { return str(); }
-    const char *data() const { return str().data(); }
-    size_t size() const { return str().size(); }
-    bool empty() const { return !text_; }
-
-private:
-    static const std::string &Empty() {
-        static const std::string empty;
-        return empty;
-    }
-    Boxed<std::string> text_;
 };
 
 }  // namespace vx

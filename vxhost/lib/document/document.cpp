@@ -6,6 +6,11 @@
 
 namespace vx {
 
+const std::string &Art::Payload() const {
+    static const std::string none;
+    return opaque ? opaque->payload : none;
+}
+
 const char *ArtTypeName(ArtType type) {
     switch (type) {
         case ArtType::Group: return "group";
@@ -223,7 +228,7 @@ VxArtRef Document::AddOpaque(VxArtRef parent, std::string payload, std::string n
     VxArtRef made = 0;
     if (!NewArt(ArtType::Opaque, Placement::InsideOnTop, parent, &made).ok()) return 0;
     Art *art = FindArtMutable(made);
-    art->payload = std::move(payload);
+    art->SetPayload(std::move(payload));
     art->name = std::move(name);
     return made;
 }
@@ -238,9 +243,9 @@ void Document::ExtentOf(VxArtRef art, Extent &extent) const {
             for (VxArtRef child : object.children) ExtentOf(child, extent);
             break;
         case ArtType::Opaque:
-            if (object.opaqueBounds && object.opaqueBounds->left <= object.opaqueBounds->right) {
-                extent.Add(object.opaqueBounds->left, object.opaqueBounds->bottom);
-                extent.Add(object.opaqueBounds->right, object.opaqueBounds->top);
+            if (const VxRect *bounds = object.OpaqueBounds(); bounds && bounds->left <= bounds->right) {
+                extent.Add(bounds->left, bounds->bottom);
+                extent.Add(bounds->right, bounds->top);
             }
             break;
     }

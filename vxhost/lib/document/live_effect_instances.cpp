@@ -54,32 +54,32 @@ Status LiveEffectInstances::Attach(VxArtRef art, VxLiveEffectRef effect, uint32_
         if (doc.FindArt(up)->liveEffectInstance != 0)
             return Status::Fail(kHostErrBadArgument, DescribeRef(art) + " already shows a live-effect result");
 
-    auto instance = std::make_unique<LiveEffectInstance>();
-    instance->id = uint32_t(instances_.size() + 1);
-    instance->name = object->name.empty() ? "instance " + std::to_string(instance->id) : object->name.str();
-    instance->effect = effect;
+    LiveEffectInstance instance;
+    instance.id = uint32_t(instances_.size() + 1);
+    instance.name = object->name.empty() ? "instance " + std::to_string(instance.id) : object->name.str();
+    instance.effect = effect;
     // Everything the instance holds is made before the drawing changes, so a host that
     // has run out of references leaves the art where it was.
     DictionaryStore &store = host.Get<DictionaryStore>();
-    instance->display = doc.NewDetachedGroup();
-    instance->parameters = store.NewDictionary(*this, instance->id * 2);
-    instance->instanceInfo = store.NewDictionary(*this, instance->id * 2 + 1);
-    if (!instance->display || !instance->parameters || !instance->instanceInfo) {
-        if (instance->display) doc.Dispose(instance->display);
-        store.Dispose(instance->parameters);
-        store.Dispose(instance->instanceInfo);
+    instance.display = doc.NewDetachedGroup();
+    instance.parameters = store.NewDictionary(*this, instance.id * 2);
+    instance.instanceInfo = store.NewDictionary(*this, instance.id * 2 + 1);
+    if (!instance.display || !instance.parameters || !instance.instanceInfo) {
+        if (instance.display) doc.Dispose(instance.display);
+        store.Dispose(instance.parameters);
+        store.Dispose(instance.instanceInfo);
         return Status::Fail(kHostErrNoMemory, "cannot attach the effect to " + DescribeRef(art) + ": " +
                                                   (host.Shortage().empty() ? "the host is out of memory" : host.Shortage()));
     }
     // The display group takes the art's place in one step, so attaching to many
     // siblings costs no search or shifting of the others; the art leaves the drawing
     // and is the top of a tree of its own from then on.
-    Art &display = *doc.FindArtMutable(instance->display);
-    display.liveEffectInstance = instance->id;
+    Art &display = *doc.FindArtMutable(instance.display);
+    display.liveEffectInstance = instance.id;
     display.name = object->name;
-    doc.Replace(art, instance->display);
-    instance->source = art;
-    *id = instance->id;
+    doc.Replace(art, instance.display);
+    instance.source = art;
+    *id = instance.id;
     instances_.push_back(std::move(instance));
     return Status::Ok();
 }
@@ -94,16 +94,16 @@ Status LiveEffectInstances::Remove(uint32_t id) {
     if (doc.IsLive(instance->source) && doc.TopOf(instance->source) == instance->source) doc.Dispose(instance->source);
     host.Get<DictionaryStore>().Dispose(instance->parameters);
     host.Get<DictionaryStore>().Dispose(instance->instanceInfo);
-    instances_[id - 1].reset();
+    instances_[id - 1] = LiveEffectInstance{};  // id 0: removed, its name and parameters let go
     return Status::Ok();
 }
 
 LiveEffectInstance *LiveEffectInstances::Find(uint32_t id) {
-    return (id == 0 || id > instances_.size()) ? nullptr : instances_[id - 1].get();
+    return (id == 0 || id > instances_.size() || instances_[id - 1].id == 0) ? nullptr : &instances_[id - 1];
 }
 
 const LiveEffectInstance *LiveEffectInstances::Find(uint32_t id) const {
-    return (id == 0 || id > instances_.size()) ? nullptr : instances_[id - 1].get();
+    return (id == 0 || id > instances_.size() || instances_[id - 1].id == 0) ? nullptr : &instances_[id - 1];
 }
 
 const LiveEffectInstance *LiveEffectInstances::FindByDisplay(VxArtRef art) const {
@@ -114,8 +114,8 @@ const LiveEffectInstance *LiveEffectInstances::FindByDisplay(VxArtRef art) const
 
 std::vector<const LiveEffectInstance *> LiveEffectInstances::All() const {
     std::vector<const LiveEffectInstance *> all;
-    for (const auto &instance : instances_)
-        if (instance) all.push_back(instance.get());
+    for (const LiveEffectInstance &instance : instances_)
+        if (instance.id != 0) all.push_back(&instance);
     return all;
 }
 

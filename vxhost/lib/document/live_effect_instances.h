@@ -14,6 +14,7 @@
 // at once, as a host does while a dialog previews.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,8 +32,8 @@ namespace vx {
 class ModuleProxy;
 
 struct LiveEffectInstance {
-    uint32_t id = 0;                // 1, 2, ... in order of attachment
-    std::string name;               // the source art's name when it had one, else "instance <id>"
+    uint32_t id = 0;                // 1, 2, ... in order of attachment; 0 once removed
+    ArtName name;                   // the source art's name when it had one, else "instance <id>"
     VxLiveEffectRef effect = 0;     // handed to the module in every message
     VxArtRef display = 0;           // group in the drawing that holds the result
     VxArtRef source = 0;            // the artwork the effect is computed from, detached
@@ -109,7 +110,8 @@ private:
     Status CheckInstance(uint32_t id, LiveEffectInstance **instance);
     void Report(const LiveEffectInstance &instance, std::string what);
 
-    std::vector<std::unique_ptr<LiveEffectInstance>> instances_;  // index id - 1
+    // Index id - 1; a deque, so an instance stays where it is as others are attached.
+    std::deque<LiveEffectInstance> instances_;
     HandleTable<ParameterContext> contexts_{RefKind::ParameterContext};
     std::vector<std::string> reports_;
     int appliedChanges_ = 0;

@@ -81,7 +81,7 @@ public:
         const Art *art = document_.FindArt(ref);
         if (!art) return;
         if (art->type == ArtType::Opaque) {
-            if (KeptArtIsDrawn(art->payload)) ++opaqueSkipped;
+            if (KeptArtIsDrawn(art->Payload())) ++opaqueSkipped;
             return;
         }
         if (art->type == ArtType::Path) return Paint(art->style, [&] { AddPath(cr_, *art); });

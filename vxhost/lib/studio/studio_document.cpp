@@ -121,7 +121,7 @@ std::vector<TopLevelObject> StudioDocument::Objects() const {
         top.name = object->name;
         top.art = art;
         if (const LiveEffectInstance *instance = instances.FindByDisplay(art)) top.instance = instance->id;
-        top.takesEffect = top.instance == 0 && (object->type != ArtType::Opaque || object->opaqueBounds.has_value());
+        top.takesEffect = top.instance == 0 && (object->type != ArtType::Opaque || object->OpaqueBounds() != nullptr);
         objects.push_back(std::move(top));
     }
     return objects;

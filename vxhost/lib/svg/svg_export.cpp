@@ -141,7 +141,7 @@ private:
             }
             case ArtType::Opaque: {
                 pugi::xml_parse_result parsed =
-                    parent.append_buffer(art->payload.data(), art->payload.size(), pugi::parse_default | pugi::parse_comments);
+                    parent.append_buffer(art->Payload().data(), art->Payload().size(), pugi::parse_default | pugi::parse_comments);
                 if (!parsed)
                     throw SvgError({{}, 0, "opaque art " + (art->name.empty() ? DescribeRef(ref) : "\"" + art->name + "\""),
                                     {}, {}, std::string("holds XML that cannot be written back: ") + parsed.description()});

@@ -618,7 +618,7 @@ private:
         holder.print(payload, "", pugi::format_raw | pugi::format_no_declaration);
         const char *id = node.attribute("id").value();
         VxArtRef made = document_.AddOpaque(group, payload.str(), id);
-        if (extent && !extent->empty()) document_.FindArtMutable(made)->opaqueBounds = extent->ToRect();
+        if (extent && !extent->empty()) document_.FindArtMutable(made)->SetOpaqueBounds(extent->ToRect());
         RecordOrigin(made, node, ctm);
         Remember(made);
         return made;
@@ -698,7 +698,7 @@ private:
                 Fail(node, Ours("bounds").c_str(), e.what());
             }
             if (b.size() != 4) Fail(node, Ours("bounds").c_str(), "needs four numbers: left, top, right, bottom");
-            document_.FindArtMutable(made)->opaqueBounds = VxRect{float(b[0]), float(b[1]), float(b[2]), float(b[3])};
+            document_.FindArtMutable(made)->SetOpaqueBounds(VxRect{float(b[0]), float(b[1]), float(b[2]), float(b[3])});
         }
         RecordOrigin(made, node, ctm);
         Remember(made);

@@ -71,7 +71,9 @@ std::string NumberText(double value) {
 
 struct SpliceEdit {
     size_t begin = 0, end = 0;  // bytes of the original replaced (end == begin: an insertion)
-    std::string text;           // what replaces them, unless an instance is written there
+    // What replaces them, unless an instance is written there (null then: a drawing of
+    // many objects holds one edit for each).
+    std::unique_ptr<std::string> text;
     // An instance, written only when the file is: its place was found before.
     const SplicedInstance *instance = nullptr;
     const Geom::Affine *parentCtm = nullptr;  // an origin's, which outlives the splice
@@ -154,7 +156,8 @@ public:
             SpliceEdit declaration;
             declaration.begin = declaration.end =
                 original[source_.rootTagClose - 1] == '/' ? source_.rootTagClose - 1 : source_.rootTagClose;
-            declaration.text = " xmlns:" + std::string(kFormixPrefix) + "=\"" + kFormixNamespaceUri + "\"";
+            declaration.text =
+                std::make_unique<std::string>(" xmlns:" + std::string(kFormixPrefix) + "=\"" + kFormixNamespaceUri + "\"");
             edits_.push_back(std::move(declaration));
         }
         // In file order, equal places in the order made. The instances come in the drawing's
@@ -201,8 +204,8 @@ public:
                     sink.Write(block);
                     block.clear();
                 }
-            } else {
-                pass(edit.text);
+            } else if (edit.text) {
+                pass(*edit.text);
             }
             copied = edit.end;
         }
@@ -228,6 +231,7 @@ private:
             SpliceEdit edit;
             edit.begin = origin.begin;
             edit.end = end;
+            edit.text = std::make_unique<std::string>();
             std::string_view hidden = std::string_view(original).substr(origin.hiddenBegin, hiddenEnd - origin.hiddenBegin);
             for (size_t at = 0; at < hidden.size();) {
                 size_t found = hidden.find(hiddenId, at);
@@ -235,9 +239,9 @@ private:
                                  (hidden[found - 1] == ' ' || hidden[found - 1] == '\t' || hidden[found - 1] == '\n' ||
                                   hidden[found - 1] == '\r');
                 size_t stop = found == std::string_view::npos ? hidden.size() : found;
-                edit.text.append(hidden.substr(at, stop - at));
+                edit.text->append(hidden.substr(at, stop - at));
                 if (found == std::string_view::npos) break;
-                edit.text.append(attribute ? "id=\"" : hiddenId);
+                edit.text->append(attribute ? "id=\"" : hiddenId);
                 at = found + hiddenId.size();
             }
             edits->push_back(std::move(edit));

@@ -82,7 +82,7 @@ const std::vector<Shape> &Shapes() {
         {"opaque art", [](Document &d, VxArtRef g, std::mt19937_64 &r, float s) {
              VxArtRef art = d.AddOpaque(g, "<image/>");
              const float x = Uniform(r, -s, s), y = Uniform(r, -s, s);
-             d.FindArtMutable(art)->opaqueBounds = VxRect{x, y + s, x + s, y};
+             d.FindArtMutable(art)->SetOpaqueBounds(VxRect{x, y + s, x + s, y});
          }},
         {"opaque art without bounds", [](Document &d, VxArtRef g, std::mt19937_64 &, float) { d.AddOpaque(g, "<text/>"); }},
         {"paint on the group", [](Document &d, VxArtRef g, std::mt19937_64 &r, float s) {

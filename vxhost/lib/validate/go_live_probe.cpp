@@ -36,7 +36,7 @@ void DigestInto(const Document &document, VxArtRef ref, std::string &out, bool p
         }
     }
     if (paint) out += " style " + std::to_string(art->style);
-    out += " name " + art->name + " payload " + std::to_string(art->payload.size());
+    out += " name " + art->name + " payload " + std::to_string(art->Payload().size());
     for (VxArtRef child : art->children) DigestInto(document, child, out, paint);
     out += ")";
 }
