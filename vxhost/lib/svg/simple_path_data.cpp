@@ -59,6 +59,7 @@ private:
                 Finish();
                 open_ = true;
                 outline_ = CubicOutline{};
+                outline_.points.reserve(16);  // a few segments, as most subpaths hold
                 outline_.points.push_back(p);
                 current_ = initial_ = p;
                 lastIsLine_ = false;
