@@ -22,6 +22,18 @@ TEST_F(DictionaryTest, SameNameGivesTheSameKey) {
     EXPECT_NE(dict->KeyForName("absWidth"), a);  // names are case-sensitive
     EXPECT_EQ(dict->KeyForName(""), 0u);
     EXPECT_EQ(dict->KeyForName(nullptr), 0u);
+    // A buffer used again for another name finds that name's key, not the one it held before.
+    const VxDictKey height = dict->KeyForName("AbsHeight");
+    char buffer[16];
+    for (const char *name : {"AbsWidth", "AbsHeight", "AbsWidth", "AbsWidthX", "AbsWidt", "AbsWidth", ""}) {
+        std::strcpy(buffer, name);
+        const VxDictKey expected = std::strcmp(name, "AbsWidth") == 0    ? a
+                                   : std::strcmp(name, "AbsHeight") == 0 ? height
+                                   : *name                               ? dict->KeyForName(std::string(name).c_str())
+                                                                         : 0u;
+        EXPECT_EQ(dict->KeyForName(buffer), expected) << name;
+    }
+    EXPECT_NE(dict->KeyForName("AbsWidthX"), a);
 }
 
 TEST_F(DictionaryTest, EachTypeReadsBackWhatWasWritten) {

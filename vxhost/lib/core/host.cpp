@@ -86,7 +86,12 @@ void Host::NoHost() {
 
 size_t Host::NextServiceSlot() {
     static std::atomic<size_t> next{0};
-    return next++;
+    const size_t slot = next++;
+    if (slot >= kMaxServices) {
+        std::fprintf(stderr, "vxhost: more kinds of host service than the %zu a host has room for\n", kMaxServices);
+        std::abort();
+    }
+    return slot;
 }
 
 RetainedReport Host::RetainedAtShutdown() const {

@@ -67,16 +67,13 @@ public:
     // Suites reach their service on every call, so a service is found by a slot number of its type.
     template <class T>
     T &Get() {
-        const size_t slot = ServiceSlot<T>();
-        if (slot < services_.size()) [[likely]]
-            if (HostService *service = services_[slot].get()) [[likely]]
-                return static_cast<T &>(*service);
-        return Make<T>(slot);
+        if (HostService *service = services_[kServiceSlot<T>].get()) [[likely]]
+            return static_cast<T &>(*service);
+        return Make<T>(kServiceSlot<T>);
     }
     template <class T>
     T *Find() {
-        const size_t slot = ServiceSlot<T>();
-        return slot < services_.size() ? static_cast<T *>(services_[slot].get()) : nullptr;
+        return static_cast<T *>(services_[kServiceSlot<T>].get());
     }
 
 private:
@@ -84,7 +81,6 @@ private:
     [[gnu::noinline]] T &Make(size_t slot) {
         auto made = std::make_unique<T>();
         T &ref = *made;
-        if (slot >= services_.size()) services_.resize(slot + 1);
         order_.push_back(slot);
         services_[slot] = std::move(made);
         return ref;
@@ -97,14 +93,13 @@ private:
     SuiteRegistry suites_;
     BlockAllocator blocks_;
     VxBasicSuite basic_;
-    // One number per service type, the same for every Host of the process.
+    // One number per service type, the same for every Host of the process, given out as the
+    // process starts (so a look-up reads a number and tests no guard).
+    static constexpr size_t kMaxServices = 64;
     static size_t NextServiceSlot();
     template <class T>
-    static size_t ServiceSlot() {
-        static const size_t slot = NextServiceSlot();
-        return slot;
-    }
-    std::vector<std::unique_ptr<HostService>> services_;  // by slot
+    static inline const size_t kServiceSlot = NextServiceSlot();
+    std::unique_ptr<HostService> services_[kMaxServices];  // by slot
     std::vector<size_t> order_;                          // slots in order of creation
     std::string shortage_;
 };

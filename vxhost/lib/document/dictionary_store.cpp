@@ -1,5 +1,7 @@
 #include "document/dictionary_store.h"
 
+#include <cstring>
+
 namespace vx {
 
 const char *EntryTypeName(EntryType type) {
@@ -63,6 +65,24 @@ VxRef DictionaryStore::KeyForName(std::string_view name, const char **interned) 
     }
     if (interned) *interned = it->first.data();  // a view of the key table's own string
     return it->second;
+}
+
+VxRef DictionaryStore::KeyForText(const char *name, const char **interned) {
+    // Fibonacci hashing of the address: literals a few bytes apart fall in different sets; two
+    // names to a set, the one found or made last first.
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(name));
+    RecentName *set = recent_[(address * 0x9E3779B97F4A7C15ull) >> 58];
+    for (int way = 0; way < 2; ++way)
+        if (set[way].caller == name && name && std::strcmp(name, set[way].interned) == 0) [[likely]] {
+            *interned = set[way].interned;
+            return set[way].key;
+        }
+    const VxRef key = name ? KeyForName(name, interned) : (*interned = nullptr, VxRef(0));
+    if (key != 0) {
+        set[1] = set[0];
+        set[0] = RecentName{name, *interned, key};
+    }
+    return key;
 }
 
 const std::string *DictionaryStore::KeyName(VxRef key, Status *status) const { return keys_.Get(key, status); }

@@ -63,6 +63,10 @@ public:
     // 0 for a null or empty name. interned, when given, is set to the store's own copy of the
     // name (null-terminated, it lives as long as the store), or null with no key.
     VxRef KeyForName(std::string_view name, const char **interned = nullptr);
+    // The same for a C string, as the suite gets it. A module asks for its keys with the same
+    // literals call after call: those are found by the text's address, and the text is still
+    // compared, so a buffer used again for another name finds that name's key.
+    VxRef KeyForText(const char *name, const char **interned);
     // The key's name, or null when key is not a live key reference.
     const std::string *KeyName(VxRef key, Status *status = nullptr) const;
 
@@ -95,6 +99,13 @@ private:
     HandleTable<std::string> keys_{RefKind::DictKey};
     // Views into the key table's own names, which live as long as the store.
     std::unordered_map<std::string_view, VxRef> keyByName_;
+    // Names lately asked for, by the address of the caller's text.
+    struct RecentName {
+        const char *caller = nullptr;
+        const char *interned = nullptr;
+        VxRef key = 0;
+    };
+    RecentName recent_[64][2];  // sets by the top 6 bits of the address's hash, two names each
 };
 
 }  // namespace vx

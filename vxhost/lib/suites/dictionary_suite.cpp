@@ -49,7 +49,7 @@ VxDictKey VXAPI KeyForName(const char *name) {
         return 0;
     }
     const char *interned = nullptr;
-    VxDictKey key = Store().KeyForName(name, &interned);
+    VxDictKey key = Store().KeyForText(name, &interned);
     // Key names live as long as the store: the journal points at the store's copy.
     if (interned) call.PointAtLasting(0, interned);
     call.Note(RefArg{key});
