@@ -70,6 +70,10 @@ double LengthIn(std::string_view text, const LengthContext *context) {
     size_t used = NumberPrefix(trimmed, &value);
     if (used == 0) throw SvgValueError("is not a length (a number with an optional unit)");
     if (std::isnan(value) || (std::isinf(value) && WrittenAsInfinity(trimmed))) throw SvgValueError("is not a finite length");
+    if (used == trimmed.size()) {  // no unit: user units, as most lengths are written
+        if (!FitsFloat(value)) throw SvgValueError(std::string("is ") + kBeyondFloatRange);
+        return value;
+    }
     const std::string unit = LowerAscii(trimmed.substr(used));
     struct Unit {
         const char *name;
