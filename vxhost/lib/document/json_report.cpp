@@ -121,6 +121,18 @@ public:
         if (used_) sink_.Write(std::string_view(block_, used_));
         used_ = 0;
     }
+    // Text laid out already, in one piece.
+    void Write(std::string_view text) {
+        if (text.size() > sizeof block_ - used_) {
+            Flush();
+            if (text.size() > sizeof block_) {
+                sink_.Write(text);
+                return;
+            }
+        }
+        std::memcpy(block_ + used_, text.data(), text.size());
+        used_ += text.size();
+    }
 
 private:
     OutputSink &sink_;
@@ -185,7 +197,9 @@ private:
             return text + 4;
         }
         char *end = WriteShortestFloat(text, value);
-        if (std::string_view(text, size_t(end - text)).find_first_of(".e") == std::string_view::npos) {
+        bool real = false;
+        for (const char *c = text; c < end && !real; ++c) real = *c == '.' || *c == 'e';
+        if (!real) {
             *end++ = '.';
             *end++ = '0';
         }
@@ -204,61 +218,64 @@ private:
 
     // A point on one line, "[x, y]": a report of a million objects stays a file one can read.
     // The same point again (a corner's handles) reuses the text.
-    void AppendPoint(std::string &out, VxPoint p) {
-        if (std::memcmp(&p, &lastPoint_, sizeof p) != 0 || lastPointText_.empty()) {
-            char text[2 * kFloatTextChars + 4];
-            char *at = text;
-            *at++ = '[';
-            at = FloatText(at, p.x);
-            *at++ = ',';
-            *at++ = ' ';
-            at = FloatText(at, p.y);
-            *at++ = ']';
+    static constexpr size_t kPointChars = 2 * kFloatTextChars + 4;
+    char *PutPoint(char *at, VxPoint p) {
+        if (std::memcmp(&p, &lastPoint_, sizeof p) != 0 || lastPointSize_ == 0) {
+            char *point = lastPointText_;
+            *point++ = '[';
+            point = FloatText(point, p.x);
+            *point++ = ',';
+            *point++ = ' ';
+            point = FloatText(point, p.y);
+            *point++ = ']';
             lastPoint_ = p;
-            lastPointText_.assign(text, size_t(at - text));
+            lastPointSize_ = size_t(point - lastPointText_);
         }
-        out += lastPointText_;
+        std::memcpy(at, lastPointText_, lastPointSize_);
+        return at + lastPointSize_;
     }
 
-    void Indent(std::string &out, int levels) { out.append(size_t(2 * levels), ' '); }
+    static char *Put(char *at, std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    }
+    // Two spaces a level, as the writer indents.
+    static char *PutIndent(char *at, int levels) {
+        std::memset(at, ' ', 2 * size_t(levels));
+        return at + 2 * size_t(levels);
+    }
 
     // A path's anchors laid out as the writer lays out an array of objects (the largest part of
-    // the report, so made here in one piece); levels: the containers open around the array.
+    // the report, so made here in one piece, in room made for it); levels: the containers open
+    // around the array. The writer places the array (what goes before it and its '['), the rest
+    // goes to the stream.
     void Anchors(const ThinVector<VxAnchor> &anchors, int levels) {
         if (anchors.empty()) {
             writer_.RawValue("[]", 2, rapidjson::kArrayType);
             return;
         }
+        // An anchor takes six indented lines, its keys and punctuation, and three points.
+        const size_t anchorChars = 6 * 2 * size_t(levels + 2) + 64 + 3 * kPointChars;
         std::string &out = anchorsText_;
-        out.clear();
-        out += '[';
+        out.resize(anchors.size() * anchorChars + 2 * size_t(levels) + 2);
+        char *const begin = &out[0];
+        char *at = begin;
         for (size_t i = 0; i < anchors.size(); ++i) {
             const VxAnchor &a = anchors[i];
-            if (i) out += ',';
-            out += '\n';
-            Indent(out, levels + 1);
-            out += "{\n";
-            Indent(out, levels + 2);
-            out += a.corner != 0 ? "\"corner\": true,\n" : "\"corner\": false,\n";
-            Indent(out, levels + 2);
-            out += "\"in\": ";
-            AppendPoint(out, a.in);
-            out += ",\n";
-            Indent(out, levels + 2);
-            out += "\"out\": ";
-            AppendPoint(out, a.out);
-            out += ",\n";
-            Indent(out, levels + 2);
-            out += "\"p\": ";
-            AppendPoint(out, a.p);
-            out += '\n';
-            Indent(out, levels + 1);
-            out += '}';
+            at = Put(at, i ? std::string_view(",\n") : std::string_view("\n"));
+            at = Put(PutIndent(at, levels + 1), "{\n");
+            at = PutIndent(at, levels + 2);
+            at = Put(at, a.corner != 0 ? std::string_view("\"corner\": true,\n") : std::string_view("\"corner\": false,\n"));
+            at = PutPoint(Put(PutIndent(at, levels + 2), "\"in\": "), a.in);
+            at = Put(at, ",\n");
+            at = PutPoint(Put(PutIndent(at, levels + 2), "\"out\": "), a.out);
+            at = Put(at, ",\n");
+            at = PutPoint(Put(PutIndent(at, levels + 2), "\"p\": "), a.p);
+            at = Put(PutIndent(Put(at, "\n"), levels + 1), "}");
         }
-        out += '\n';
-        Indent(out, levels);
-        out += ']';
-        writer_.RawValue(out.data(), out.size(), rapidjson::kArrayType);
+        at = Put(PutIndent(Put(at, "\n"), levels), "]");
+        writer_.RawValue("[", 1, rapidjson::kArrayType);
+        out_.Write(std::string_view(begin, size_t(at - begin)));
     }
 
     // levels: the containers open inside the art's own object (4 for an instance's result).
@@ -348,7 +365,8 @@ private:
     ReportWriter writer_;
     std::string anchorsText_;  // kept for the next path
     VxPoint lastPoint_{};
-    std::string lastPointText_;
+    char lastPointText_[kPointChars];
+    size_t lastPointSize_ = 0;
 };
 
 }  // namespace

@@ -338,6 +338,17 @@ private:
         out += kept.text;
     }
 
+    // The instance group's effect attribute, made once for each effect name in turn.
+    const std::string &EffectAttribute(std::string_view effectName) {
+        if (!effectAttributeMade_ || effectAttributeFor_ != effectName) {
+            effectAttribute_.clear();
+            AppendAttribute(effectAttribute_, prefix_ + "effect", effectName);
+            effectAttributeFor_ = std::string(effectName);
+            effectAttributeMade_ = true;
+        }
+        return effectAttribute_;
+    }
+
     void WriteInstance(const SpliceEdit &edit, std::string *out) {
         const SplicedInstance &instance = *edit.instance;
         const Art &display = *document_.FindArt(instance.display);
@@ -346,14 +357,17 @@ private:
         std::string &text = *out;
         text += "<g";
         if (!edit.name.empty()) AppendAttribute(text, "id", edit.name);
-        if (!options_.flatten) AppendAttribute(text, prefix_ + "effect", instance.effectName);
+        if (!options_.flatten) text += EffectAttribute(instance.effectName);
         text += '>';
         if (!options_.flatten) {
             WriteEntries(text, "parameters", instance.parameters, parametersText_);
             if (instance.instanceInfo) WriteEntries(text, "instance-info", instance.instanceInfo, instanceInfoText_);
-            text += "<g";
-            AppendAttribute(text, prefix_ + "role", "source");
-            text += " display=\"none\">";
+            if (sourceStart_.empty()) {
+                sourceStart_ = "<g";
+                AppendAttribute(sourceStart_, prefix_ + "role", "source");
+                sourceStart_ += " display=\"none\">";
+            }
+            text += sourceStart_;
             if (!edit.hidden.empty() && !instance.sourceChanged) {
                 text.append(edit.hidden);
             } else if (edit.fromFile && !instance.sourceChanged) {
@@ -404,39 +418,53 @@ private:
         out += "/>";
     }
 
-    void AppendPoint(std::string &out, VxPoint p, const Geom::Affine &m) {
+    // Path data is written straight into room made for it at the end of the text: a segment
+    // takes at most kSegmentChars (" C " and three points of two numbers).
+    static constexpr size_t kSegmentChars = 3 + 3 * (2 * kShortestFloatChars + 2);
+
+    static char *Put(char *at, const char *text, size_t size) {
+        std::memcpy(at, text, size);
+        return at + size;
+    }
+
+    static char *PutNumber(char *at, double value) {
+        float f = float(value);
+        if (f == 0.0f || !std::isfinite(f)) f = 0.0f;  // -0 reads as 0
+        return WriteShortestFloat(at, f);
+    }
+
+    static char *PutPoint(char *at, VxPoint p, const Geom::Affine &m) {
         Geom::Point q = Geom::Point(p.x, p.y) * m;
-        AppendNumber(out, q.x());
-        out += ' ';
-        AppendNumber(out, q.y());
+        at = PutNumber(at, q.x());
+        *at++ = ' ';
+        return PutNumber(at, q.y());
     }
 
     static bool Same(VxPoint a, VxPoint b) { return a.x == b.x && a.y == b.y; }
 
-    void AppendSegment(std::string &out, const VxAnchor &from, const VxAnchor &to, const Geom::Affine &m) {
-        if (Same(from.out, from.p) && Same(to.in, to.p)) {
-            out += " L ";
-            AppendPoint(out, to.p, m);
-            return;
-        }
-        out += " C ";
-        AppendPoint(out, from.out, m);
-        out += ' ';
-        AppendPoint(out, to.in, m);
-        out += ' ';
-        AppendPoint(out, to.p, m);
+    static char *PutSegment(char *at, const VxAnchor &from, const VxAnchor &to, const Geom::Affine &m) {
+        if (Same(from.out, from.p) && Same(to.in, to.p)) return PutPoint(Put(at, " L ", 3), to.p, m);
+        at = PutPoint(Put(at, " C ", 3), from.out, m);
+        *at++ = ' ';
+        at = PutPoint(at, to.in, m);
+        *at++ = ' ';
+        return PutPoint(at, to.p, m);
     }
 
     void AppendPathData(std::string &out, const ThinVector<VxAnchor> &anchors, bool closed, const Geom::Affine &m) {
         if (anchors.empty()) return;
-        out += "M ";
-        AppendPoint(out, anchors[0].p, m);
-        for (size_t i = 1; i < anchors.size(); ++i) AppendSegment(out, anchors[i - 1], anchors[i], m);
+        const size_t start = out.size();
+        out.resize(start + (anchors.size() + 1) * kSegmentChars + 4);
+        char *const begin = &out[0];
+        char *at = Put(begin + start, "M ", 2);
+        at = PutPoint(at, anchors[0].p, m);
+        for (size_t i = 1; i < anchors.size(); ++i) at = PutSegment(at, anchors[i - 1], anchors[i], m);
         if (closed) {
             if (anchors.size() > 1 && !(Same(anchors.back().out, anchors.back().p) && Same(anchors[0].in, anchors[0].p)))
-                AppendSegment(out, anchors.back(), anchors[0], m);
-            out += " Z";
+                at = PutSegment(at, anchors.back(), anchors[0], m);
+            at = Put(at, " Z", 2);
         }
+        out.resize(size_t(at - begin));
     }
 
     // The model's paint, with what the model cannot hold carried over as written. Paint of the
@@ -590,6 +618,9 @@ private:
     PlainPaint plainPaints_[kKeptPlainPaints];  // the last paints written without a frame, and their texts
     size_t nextPlainPaint_ = 0;
     EntriesText parametersText_, instanceInfoText_;
+    std::string effectAttribute_, effectAttributeFor_;  // the effect attribute, and the name it was made for
+    bool effectAttributeMade_ = false;
+    std::string sourceStart_;  // the start tag of the hidden original's group
     double scale_;
     VxArtRef currentSource_ = 0;
     Geom::Affine parentInverse_ = Geom::identity();

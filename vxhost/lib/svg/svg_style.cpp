@@ -1,10 +1,10 @@
 #include "svg/svg_style.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 #include "svg/svg_error.h"
 
@@ -33,18 +33,32 @@ enum PropertyKind : unsigned {
 };
 
 // What the lists above say of a name, looked up once per attribute instead of by comparing
-// it with each list in turn (every attribute of every element passes here).
+// it with each list in turn (every attribute of every element passes here): the names of the
+// name's length only, and most attribute names (id, x, width, d, transform) have few or none.
 unsigned KindOf(std::string_view name) {
-    static const std::unordered_map<std::string_view, unsigned> kinds = [] {
-        std::unordered_map<std::string_view, unsigned> made;
-        for (const char *p : kInherited) made[p] |= kInheritedKind;
-        for (const char *p : kOwn) made[p] |= kOwnKind;
-        for (const char *p : kInheritedExtras) made[p] |= kInheritedExtraKind;
-        for (const char *p : kOwnExtras) made[p] |= kOwnExtraKind;
+    constexpr size_t kLongest = 24;
+    using Kinds = std::vector<std::pair<std::string_view, unsigned>>;
+    static const std::array<Kinds, kLongest> byLength = [] {
+        std::array<Kinds, kLongest> made;
+        auto add = [&](const char *property, unsigned kind) {
+            Kinds &same = made[std::strlen(property)];
+            for (auto &known : same)
+                if (known.first == property) {
+                    known.second |= kind;
+                    return;
+                }
+            same.emplace_back(property, kind);
+        };
+        for (const char *p : kInherited) add(p, kInheritedKind);
+        for (const char *p : kOwn) add(p, kOwnKind);
+        for (const char *p : kInheritedExtras) add(p, kInheritedExtraKind);
+        for (const char *p : kOwnExtras) add(p, kOwnExtraKind);
         return made;
     }();
-    auto found = kinds.find(name);
-    return found == kinds.end() ? 0 : found->second;
+    if (name.size() >= kLongest) return 0;
+    for (const auto &[property, kind] : byLength[name.size()])
+        if (std::memcmp(property.data(), name.data(), name.size()) == 0) return kind;
+    return 0;
 }
 
 // CSS clamps opacities into 0..1.

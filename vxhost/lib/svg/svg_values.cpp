@@ -16,6 +16,8 @@
 namespace vx {
 
 std::string_view TrimSpace(std::string_view text) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+    if (!text.empty() && !isSpace(text.front()) && !isSpace(text.back())) return text;  // most values
     const char *space = " \t\r\n\f";
     size_t first = text.find_first_not_of(space);
     if (first == std::string_view::npos) return {};
@@ -70,6 +72,10 @@ double LengthIn(std::string_view text, const LengthContext *context) {
     size_t used = NumberPrefix(trimmed, &value);
     if (used == 0) throw SvgValueError("is not a length (a number with an optional unit)");
     if (std::isnan(value) || (std::isinf(value) && WrittenAsInfinity(trimmed))) throw SvgValueError("is not a finite length");
+    if (used == trimmed.size()) {  // no unit: user units, as most lengths are written
+        if (!FitsFloat(value)) throw SvgValueError(std::string("is ") + kBeyondFloatRange);
+        return value;
+    }
     const std::string unit = LowerAscii(trimmed.substr(used));
     struct Unit {
         const char *name;
