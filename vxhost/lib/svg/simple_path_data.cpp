@@ -59,6 +59,7 @@ private:
                 Finish();
                 open_ = true;
                 outline_ = CubicOutline{};
+                outline_.points.reserve(16);  // a few segments, as most subpaths hold
                 outline_.points.push_back(p);
                 current_ = initial_ = p;
                 lastIsLine_ = false;
@@ -156,6 +157,16 @@ private:
     // could continue a number ("1.5.5" and "2e" are left to the general reader).
     bool Number(double *value) {
         SkipSpace();
+        // A plain decimal, most numbers of path data, in one reading; anything else below.
+        size_t plain = at_;
+        if (plain < data_.size() && data_[plain] == '+') ++plain;
+        if (const char *end = nullptr; (plain == at_ || plain >= data_.size() || data_[plain] != '-') &&
+                                       ReadPlainDecimal(data_.data() + plain, data_.data() + data_.size(), value, &end)) {
+            const size_t i = size_t(end - data_.data());
+            if (i < data_.size() && (data_[i] == '.' || IsDigit(data_[i]))) return false;
+            at_ = i;
+            return std::isfinite(*value);
+        }
         size_t i = at_;
         if (i < data_.size() && (data_[i] == '+' || data_[i] == '-')) ++i;
         const size_t digitsStart = i;
@@ -180,11 +191,6 @@ private:
             return false;
         size_t from = at_;
         if (data_[from] == '+') ++from;  // checked above: a digit or '.' follows  // from_chars takes no plus sign
-        const char *plainEnd = nullptr;
-        if (ReadPlainDecimal(data_.data() + from, data_.data() + i, value, &plainEnd) && plainEnd == data_.data() + i) {
-            at_ = i;
-            return true;
-        }
         const auto [end, error] = std::from_chars(data_.data() + from, data_.data() + i, *value);
         if (error != std::errc() || end != data_.data() + i || !std::isfinite(*value)) return false;
         at_ = i;

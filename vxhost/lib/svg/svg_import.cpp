@@ -353,12 +353,23 @@ private:
         return GeneratedName(node.name());
     }
 
+    // One style per distinct value; the few met last are checked first, as neighbours in a
+    // drawing are mostly painted alike.
     VxArtStyleRef StyleRef(const ArtStyle &style) {
+        for (const RecentStyle &recent : recentStyles_)
+            if (recent.ref && std::memcmp(recent.bytes, &style, sizeof style) == 0) return recent.ref;
         std::string key(reinterpret_cast<const char *>(&style), sizeof style);
-        auto it = styles_.find(key);
-        if (it != styles_.end()) return it->second;
-        VxArtStyleRef ref = document_.NewStyle(style);
-        styles_.emplace(std::move(key), ref);
+        VxArtStyleRef ref = 0;
+        if (auto it = styles_.find(key); it != styles_.end()) {
+            ref = it->second;
+        } else {
+            ref = document_.NewStyle(style);
+            styles_.emplace(std::move(key), ref);
+        }
+        RecentStyle &recent = recentStyles_[nextRecentStyle_];
+        nextRecentStyle_ = (nextRecentStyle_ + 1) % kRecentStyles;
+        std::memcpy(recent.bytes, &style, sizeof style);
+        recent.ref = ref;
         return ref;
     }
 
@@ -787,7 +798,14 @@ private:
     std::unordered_set<std::string> taken_;
     int generated_ = 0;
     int scratchDepth_ = 0;
-    std::unordered_map<std::string, VxArtStyleRef> styles_;
+    std::unordered_map<std::string, VxArtStyleRef> styles_;  // by the style's bytes
+    struct RecentStyle {
+        unsigned char bytes[sizeof(ArtStyle)] = {};
+        VxArtStyleRef ref = 0;
+    };
+    static constexpr size_t kRecentStyles = 4;
+    RecentStyle recentStyles_[kRecentStyles];
+    size_t nextRecentStyle_ = 0;
     mutable std::vector<PresentationAttribute> presentation_;  // StyleOf's, kept for the next element
     ImportedSvg result_;
 };

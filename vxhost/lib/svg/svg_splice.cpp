@@ -338,6 +338,17 @@ private:
         out += kept.text;
     }
 
+    // The instance group's effect attribute, made once for each effect name in turn.
+    const std::string &EffectAttribute(std::string_view effectName) {
+        if (!effectAttributeMade_ || effectAttributeFor_ != effectName) {
+            effectAttribute_.clear();
+            AppendAttribute(effectAttribute_, prefix_ + "effect", effectName);
+            effectAttributeFor_ = std::string(effectName);
+            effectAttributeMade_ = true;
+        }
+        return effectAttribute_;
+    }
+
     void WriteInstance(const SpliceEdit &edit, std::string *out) {
         const SplicedInstance &instance = *edit.instance;
         const Art &display = *document_.FindArt(instance.display);
@@ -346,14 +357,17 @@ private:
         std::string &text = *out;
         text += "<g";
         if (!edit.name.empty()) AppendAttribute(text, "id", edit.name);
-        if (!options_.flatten) AppendAttribute(text, prefix_ + "effect", instance.effectName);
+        if (!options_.flatten) text += EffectAttribute(instance.effectName);
         text += '>';
         if (!options_.flatten) {
             WriteEntries(text, "parameters", instance.parameters, parametersText_);
             if (instance.instanceInfo) WriteEntries(text, "instance-info", instance.instanceInfo, instanceInfoText_);
-            text += "<g";
-            AppendAttribute(text, prefix_ + "role", "source");
-            text += " display=\"none\">";
+            if (sourceStart_.empty()) {
+                sourceStart_ = "<g";
+                AppendAttribute(sourceStart_, prefix_ + "role", "source");
+                sourceStart_ += " display=\"none\">";
+            }
+            text += sourceStart_;
             if (!edit.hidden.empty() && !instance.sourceChanged) {
                 text.append(edit.hidden);
             } else if (edit.fromFile && !instance.sourceChanged) {
@@ -604,6 +618,9 @@ private:
     PlainPaint plainPaints_[kKeptPlainPaints];  // the last paints written without a frame, and their texts
     size_t nextPlainPaint_ = 0;
     EntriesText parametersText_, instanceInfoText_;
+    std::string effectAttribute_, effectAttributeFor_;  // the effect attribute, and the name it was made for
+    bool effectAttributeMade_ = false;
+    std::string sourceStart_;  // the start tag of the hidden original's group
     double scale_;
     VxArtRef currentSource_ = 0;
     Geom::Affine parentInverse_ = Geom::identity();

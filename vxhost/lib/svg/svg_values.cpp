@@ -16,6 +16,8 @@
 namespace vx {
 
 std::string_view TrimSpace(std::string_view text) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+    if (!text.empty() && !isSpace(text.front()) && !isSpace(text.back())) return text;  // most values
     const char *space = " \t\r\n\f";
     size_t first = text.find_first_not_of(space);
     if (first == std::string_view::npos) return {};
