@@ -50,7 +50,9 @@ TEST(ThinVector, RandomEditsMatchStdVector) {
                 break;
             case 6: {
                 ThinVector<uint32_t> copy = thin;
-                thin = std::move(copy);
+                ThinVector<uint32_t> moved(std::move(copy));
+                EXPECT_TRUE(copy.empty());
+                thin = std::move(moved);
                 break;
             }
             case 7:
