@@ -4,8 +4,7 @@
 // Layout of a reference: kind (5 bits) | generation | slot index, 27 bits in all:
 // - arts, art styles and dictionaries, of which a drawing holds several per object:
 //   generation 2 bits | slot 25 bits (33 554 432 slots; a drawing of 4 million
-//   converted objects keeps 12 million arts, uses up about 3 million more slots
-//   with the working copies of its Go Lives, and keeps 8 million dictionaries);
+//   converted objects keeps 12 million arts and 8 million dictionaries);
 // - every other kind: generation 6 bits | slot 21 bits (2 097 152 slots).
 // 0 is never a valid reference. Generations run from 1 up to the largest the bits
 // hold; a slot whose generation is used up is retired (never handed out again), so
