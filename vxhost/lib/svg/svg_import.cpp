@@ -18,6 +18,7 @@
 #include "core/utf8.h"
 #include "document/path_bounds.h"
 #include "svg/css_style_sheet.h"
+#include "svg/id_set.h"
 #include "svg/instance_entries.h"
 #include "svg/svg_error.h"
 #include "svg/svg_geometry.h"
@@ -210,7 +211,6 @@ private:
             node = node.next_sibling();
         }
         source_->origins.reserve(elements);  // each element has at most one
-        result_.byName.reserve(elements);
         source_->hasStyleSheet = !sheet_.Empty();
         if (sheet_.Skipped() > 0)
             result_.warnings.push_back(file_ + ": " + std::to_string(sheet_.Skipped()) +
@@ -795,7 +795,7 @@ private:
     bool utf8_ = true;                 // offsets map to the file's bytes (not for other encodings)
     Geom::Affine toPoints_ = Geom::identity();
     std::string prefix_;  // "formix:" when the file binds vxhost's namespace
-    std::unordered_set<std::string> taken_;
+    IdSet taken_;
     int generated_ = 0;
     int scratchDepth_ = 0;
     std::unordered_map<std::string, VxArtStyleRef> styles_;  // by the style's bytes

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,7 +47,7 @@ struct ImportedSvg {
     SvgCanvas canvas;
     std::vector<KeptElement> kept;
     std::vector<ImportedInstance> instances;
-    std::unordered_map<std::string, VxArtRef> byName;  // every named art of the drawing
+    std::map<std::string, VxArtRef> byName;  // every named art of the drawing
     std::vector<VxArtRef> topLevel;          // the drawing's direct children, in order
     std::vector<std::string> warnings;       // problems read past (bad path tails, skipped CSS rules)
     std::shared_ptr<SvgSource> source;       // for in-place export

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <2geom/affine.h>
 
 #include "host/art_suite.h"
+#include "svg/id_set.h"
 #include "svg/svg_text.h"
 #include "svg/xml_scan.h"
 
@@ -42,7 +42,7 @@ struct SvgSource {
     double pointsPerUserUnit = 1;         // document points per user unit of the root
     std::unordered_map<VxArtRef, ElementOrigin> origins;
     std::unordered_map<VxArtStyleRef, PaintFrame> paintFrames;
-    std::unordered_set<std::string> ids;  // every id and hidden id in the file
+    IdSet ids;  // every id and hidden id in the file
     bool hasStyleSheet = false;           // rules that could match what the export writes
 };
 
