@@ -2,6 +2,8 @@
 // and the journal entry of each call.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "core/host.h"
 #include "core/host_call.h"
 #include "core/host_codes.h"
@@ -169,6 +171,69 @@ TEST(HostCall, ALastingTextReadsTheSameAfterItsOwnerLetsGo) {
     host.journal().KeepLastingTexts();
     lasting.assign("Spoilt, and long enough to leave the small buffer");
     EXPECT_EQ(FormatEntry(host.journal().Text(host.journal().Records().at(0))), line);
+}
+
+// A call that runs others (one that calls the module) is recorded after the calls made meanwhile, in
+// the order of their results, however far the journal grows meanwhile; readings while it runs leave
+// it out, the echo prints each call as it ends, and a change after the end touches no entry.
+TEST(HostCall, ACallThatRunsOthersIsRecordedAfterThem) {
+    Host host;
+    std::ostringstream echoed;
+    { HostCall before("VX Test Suite", "Before"); }
+    {
+        HostCall outer("VX Test Suite", "Outer", "n", 1);
+        { HostCall inner("VX Test Suite", "Inner", "name", TextArg{"x"}); }
+        EXPECT_EQ(host.journal().Size(), 2u);
+        EXPECT_EQ(host.journal().Count("VX Test Suite", "Outer"), 0u);
+        ASSERT_EQ(host.journal().Entries().size(), 2u);
+        EXPECT_EQ(FormatEntry(host.journal().Entries()[1]), "#2 VX Test Suite.Inner(name=\"x\") -> 0");
+        for (int i = 0; i < 300; ++i) HostCall many("VX Test Suite", "Many", "i", i);
+        host.journal().SetEcho(&echoed);
+        {
+            HostCall misused("VX Test Suite", "Inner", "name", TextArg{"y"});
+            misused.Misuse(kHostErrBadArgument, "bad y");
+        }
+        outer.Note("done");
+        outer.Finish(0);
+        outer.Note("after the end");
+        outer.Misuse(kHostErrBadArgument, "after the end");
+    }
+    host.journal().SetEcho(nullptr);
+    { HostCall after("VX Test Suite", "After"); }
+    const auto &entries = host.journal().Entries();
+    ASSERT_EQ(entries.size(), 305u);
+    const std::string misused = "#303 VX Test Suite.Inner(name=\"y\") -> " + CodeText(kHostErrBadArgument) + " !! bad y";
+    EXPECT_EQ(FormatEntry(entries[0]), "#1 VX Test Suite.Before() -> 0");
+    EXPECT_EQ(FormatEntry(entries[2]), "#3 VX Test Suite.Many(i=0) -> 0");
+    EXPECT_EQ(FormatEntry(entries[301]), "#302 VX Test Suite.Many(i=299) -> 0");
+    EXPECT_EQ(FormatEntry(entries[302]), misused);
+    EXPECT_EQ(FormatEntry(entries[303]), "#304 VX Test Suite.Outer(n=1) -> done");
+    EXPECT_EQ(FormatEntry(entries[304]), "#305 VX Test Suite.After() -> 0");
+    for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].sequence, i + 1);
+    EXPECT_EQ(host.journal().Problems().size(), 1u);
+    EXPECT_EQ(echoed.str(), misused + "\n" + FormatEntry(entries[303]) + "\n");
+}
+
+// The journal cleared while a call runs keeps that call, which is recorded when it ends; a call made
+// with no host alive records nothing and answers as usual.
+TEST(HostCall, ACallOutlivesAClearAndNeedsNoHost) {
+    {
+        HostCall alone("VX Test Suite", "Alone", "n", 2);
+        alone.Note("nobody keeps this");
+        EXPECT_EQ(alone.Finish(kVxErrNoMemory), kVxErrNoMemory);
+    }
+    Host host;
+    { HostCall first("VX Test Suite", "First"); }
+    {
+        HostCall running("VX Test Suite", "Running", "n", 3);
+        host.journal().Clear();
+        EXPECT_EQ(host.journal().Size(), 0u);
+        running.Misuse(kHostErrBadArgument, "n is 3");
+    }
+    ASSERT_EQ(host.journal().Size(), 1u);
+    EXPECT_EQ(FormatEntry(host.journal().Entries().at(0)),
+              "#2 VX Test Suite.Running(n=3) -> " + CodeText(kHostErrBadArgument) + " !! n is 3");
+    EXPECT_EQ(host.journal().Problems().size(), 1u);
 }
 
 TEST(HostCall, AFaultedCallAnswersTheInjectedCodeAndSaysSo) {

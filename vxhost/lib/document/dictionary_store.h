@@ -70,7 +70,7 @@ public:
     // The key's name, or null when key is not a live key reference.
     const std::string *KeyName(VxRef key, Status *status = nullptr) const;
 
-    // The entry key names in dictionary: 0 with *value set, kHostErrMissingKey without one, or
+    // The entry under key in dictionary: 0 with *value set, kHostErrMissingKey without one, or
     // the code of a refused reference (Read says why). Makes no text on the everyday answers.
     VxErr Look(VxRef dictionary, VxRef key, const DictionaryValue **value) const {
         const Dictionary *dict = dictionaries_.Get(dictionary);
