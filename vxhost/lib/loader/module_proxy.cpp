@@ -22,12 +22,16 @@ bool ModuleProxy::Fail(const std::string &what, std::string *error) {
 }
 
 VxErr ModuleProxy::Send(const char *caller, const char *selector, VxMessageHeader *message) {
+    return SendPair(caller, selector, message, false);
+}
+
+VxErr ModuleProxy::SendPair(const char *caller, const char *selector, VxMessageHeader *message, bool literalNames) {
     if (!caller || !selector || !message) {
         lastError_ = "cannot send: caller, selector and message must all be given";
         return kHostErrBadArgument;
     }
     VxErr result = 0;
-    if (!Deliver(caller, selector, message, &result)) return result;
+    if (!Deliver(caller, selector, message, literalNames, &result)) return result;
     // The module's object loses its suites on Unload and gets them back from a Reload that
     // succeeds; Startup and Shutdown make and destroy the object itself.
     if (Is(caller, selector, kVxCallerOrbAccess, kVxSelectorUnload))
@@ -81,7 +85,7 @@ VxErr ModuleProxy::Notify(const char *type, VxNotifierRef notifier) {
     VxNotifierMessage message{};
     message.notifier = notifier;
     message.type = type;
-    return Send(kVxCallerNotifier, kVxSelectorNotify, &message.d);
+    return SendPair(kVxCallerNotifier, kVxSelectorNotify, &message.d, true);
 }
 
 bool ModuleProxy::Unload(VxErr *result, std::string *error) {
@@ -117,7 +121,7 @@ VxErr ModuleProxy::GoLive(VxLiveEffectRef effect, VxDictionaryRef parameters, Vx
     message.parameters = parameters;
     message.instanceInfo = instanceInfo;
     message.art = *art;
-    const VxErr result = Send(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d);
+    const VxErr result = SendPair(kVxCallerLiveEffect, kVxSelectorGoLive, &message.d, true);
     *art = message.art;
     return result;
 }
@@ -129,7 +133,7 @@ VxErr ModuleProxy::EditParameters(VxLiveEffectRef effect, VxDictionaryRef parame
     message.parameters = parameters;
     message.context = context;
     message.allowPreview = allowPreview ? 1 : 0;
-    return Send(kVxCallerLiveEffect, kVxSelectorEditParameters, &message.d);
+    return SendPair(kVxCallerLiveEffect, kVxSelectorEditParameters, &message.d, true);
 }
 
 VxErr ModuleProxy::InterpolateParameters(VxLiveEffectRef effect, VxDictionaryRef first, VxDictionaryRef second,
@@ -140,7 +144,7 @@ VxErr ModuleProxy::InterpolateParameters(VxLiveEffectRef effect, VxDictionaryRef
     message.secondParameters = second;
     message.outputParameters = output;
     message.fraction = fraction;
-    return Send(kVxCallerLiveEffect, kVxSelectorInterpolateParameters, &message.d);
+    return SendPair(kVxCallerLiveEffect, kVxSelectorInterpolateParameters, &message.d, true);
 }
 
 VxErr ModuleProxy::ScaleParameters(VxLiveEffectRef effect, VxDictionaryRef parameters, float factor,
@@ -150,7 +154,7 @@ VxErr ModuleProxy::ScaleParameters(VxLiveEffectRef effect, VxDictionaryRef param
     message.parameters = parameters;
     message.scaleFactor = factor;
     message.changed = -1;
-    const VxErr result = Send(kVxCallerLiveEffect, kVxSelectorScaleParameters, &message.d);
+    const VxErr result = SendPair(kVxCallerLiveEffect, kVxSelectorScaleParameters, &message.d, true);
     if (changed) *changed = message.changed;
     return result;
 }

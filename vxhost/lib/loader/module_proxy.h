@@ -69,13 +69,21 @@ public:
     // The same with a zero-filled message of any pair's size: only the header is filled in.
     VxErr Send(const char *caller, const char *selector);
 
+private:
+    VxErr SendPair(const char *caller, const char *selector, VxMessageHeader *message, bool literalNames);
+
+public:
+
     // True while the module's object is without its suites (the state table's Unloaded).
     bool ObjectUnloaded() const { return objectUnloaded_; }
     const std::string &LastError() const { return lastError_; }
 
 protected:
     // Calls the entry point; false (with LastError set) when no code is loaded to call.
-    virtual bool Deliver(const char *caller, const char *selector, VxMessageHeader *message, VxErr *result) = 0;
+    // literalNames: caller and selector are the host's own literals, which the journal may
+    // point at instead of copying.
+    virtual bool Deliver(const char *caller, const char *selector, VxMessageHeader *message, bool literalNames,
+                         VxErr *result) = 0;
     // Empty when the code may be unmapped now; otherwise why not.
     virtual std::string UnloadRefusal() const = 0;
     // Unmaps the code after Unload was answered; false with error when the system kept it.

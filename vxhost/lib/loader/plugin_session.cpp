@@ -116,7 +116,8 @@ void ModuleSession::RemoveCopy() {
     copy_.clear();
 }
 
-bool ModuleSession::Deliver(const char *caller, const char *selector, VxMessageHeader *message, VxErr *result) {
+bool ModuleSession::Deliver(const char *caller, const char *selector, VxMessageHeader *message, bool literalNames,
+                            VxErr *result) {
     if (!code_ || !code_->Entry()) {
         lastError_ = std::string("cannot send ") + caller + "/" + selector + ": the module's code is not loaded (" +
                      StateName(state()) + ")";
@@ -133,11 +134,13 @@ bool ModuleSession::Deliver(const char *caller, const char *selector, VxMessageH
     record.suite = "Module";
     record.operation = "main";
     record.argumentCount = 2;
+    // Names a caller gave live only as long as this call: the journal copies those.
+    const RawKind names = literalNames ? RawKind::Lasting : RawKind::Text;
     record.names[0] = "caller";
-    record.kinds[0] = RawKind::Text;
+    record.kinds[0] = names;
     record.arguments[0].text = caller;
     record.names[1] = "selector";
-    record.kinds[1] = RawKind::Text;
+    record.kinds[1] = names;
     record.arguments[1].text = selector;
     record.result = *result;
     host().journal().Add(record);

@@ -63,7 +63,8 @@ public:
     int Reloads() const { return reloads_; }
 
 private:
-    bool Deliver(const char *caller, const char *selector, VxMessageHeader *message, VxErr *result) override;
+    bool Deliver(const char *caller, const char *selector, VxMessageHeader *message, bool literalNames,
+                 VxErr *result) override;
     std::string UnloadRefusal() const override;
     bool UnmapCode(std::string *error) override;
     bool MapFreshCode(std::string *error) override;
