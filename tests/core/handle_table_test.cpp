@@ -1,6 +1,7 @@
 // Typed references: stale, foreign and wrong-kind references are answered, never followed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -258,6 +259,32 @@ TEST(HandleTableInPlace, AFullTableMakesNothing) {
     EXPECT_EQ(things.Emplace(2), 0u);
     EXPECT_EQ(Counted::alive, 1);
     EXPECT_EQ(host.Shortage(), "the host has no more art references: all 1 are in use");
+}
+
+// Go Live's pattern: a working group and a copy made and disposed of around each lasting
+// result. Brief objects use up the early generations, so the results take the slots' last
+// generations and no slot is retired empty: about one slot for each result.
+TEST(HandleTableInPlace, BriefObjectsLeaveTheLastGenerationsToLastingOnes) {
+    HandleTable<Thing, SlotStorage::InPlace> things(RefKind::Art);
+    const RefLayout layout = LayoutOf(RefKind::Art);
+    std::vector<VxRef> results, gone;
+    uint32_t highestSlot = 0;
+    for (int round = 0; round < 300; ++round) {
+        const VxRef working = things.EmplaceBrief(Thing{0});
+        const VxRef copy = things.EmplaceBrief(Thing{1});
+        const VxRef result = things.Emplace(Thing{round});
+        ASSERT_TRUE(working && copy && result);
+        for (VxRef ref : {working, copy, result}) highestSlot = std::max(highestSlot, layout.SlotOf(ref));
+        ASSERT_TRUE(things.Remove(copy));
+        ASSERT_TRUE(things.Remove(working));
+        results.push_back(result);
+        gone.push_back(working);
+        gone.push_back(copy);
+    }
+    EXPECT_LE(highestSlot, 300u + 3u);
+    for (size_t i = 0; i < results.size(); ++i) ASSERT_EQ(things.Get(results[i])->value, int(i));
+    for (VxRef ref : gone) ASSERT_EQ(things.Find(ref).error, kHostErrStaleReference) << DescribeRef(ref);
+    EXPECT_EQ(things.Live(), 300u);
 }
 
 }  // namespace

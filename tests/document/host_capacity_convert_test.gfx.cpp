@@ -27,13 +27,15 @@ TEST(ConvertOnAFullDocument, SaysOnceThatTheHostRanOutAndWritesNothing) {
                                      "<rect id=\"a\" x=\"1\" y=\"1\" width=\"8\" height=\"8\"/>\n"
                                      "<rect id=\"b\" x=\"21\" y=\"1\" width=\"8\" height=\"8\"/>\n"
                                      "<rect id=\"c\" x=\"41\" y=\"1\" width=\"8\" height=\"8\"/>\n"
-                                     "<rect id=\"d\" x=\"61\" y=\"1\" width=\"8\" height=\"8\"/>\n</svg>\n";
+                                     "<rect id=\"d\" x=\"61\" y=\"1\" width=\"8\" height=\"8\"/>\n"
+                                     "<rect id=\"e\" x=\"1\" y=\"21\" width=\"8\" height=\"8\"/>\n"
+                                     "<rect id=\"f\" x=\"21\" y=\"21\" width=\"8\" height=\"8\"/>\n</svg>\n";
     vx::ConvertOptions o;
     o.module = FORMIX_MODULE_PATH;
     o.input = (dir / "in.svg").string();
     o.output = (dir / "out.svg").string();
     o.json = (dir / "out.json").string();
-    // The root, 4 sources, 4 display groups and 4 source holders fit, and a few Go Lives more.
+    // The root, 6 sources and 6 display groups fit, and a Go Live more.
     o.artCapacity = 16;
     std::ostringstream out, err;
     EXPECT_EQ(vx::RunConvert(o, out, err), 1);

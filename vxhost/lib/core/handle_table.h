@@ -4,7 +4,7 @@
 // Layout of a reference: kind (5 bits) | generation | slot index, 27 bits in all:
 // - arts, art styles and dictionaries, of which a drawing holds several per object:
 //   generation 2 bits | slot 25 bits (33 554 432 slots; a drawing of 4 million
-//   converted objects keeps about 16 million arts and 8 million dictionaries);
+//   converted objects keeps 12 million arts and 8 million dictionaries);
 // - every other kind: generation 6 bits | slot 21 bits (2 097 152 slots).
 // 0 is never a valid reference. Generations run from 1 up to the largest the bits
 // hold; a slot whose generation is used up is retired (never handed out again), so
@@ -100,12 +100,20 @@ public:
     template <class... Args>
     VxRef Emplace(Args &&...args) {
         static_assert(kInPlace, "a table of owned objects takes them through Add");
-        return Place(std::forward<Args>(args)...);
+        return Place(false, std::forward<Args>(args)...);
+    }
+    // The same for an object the host disposes of again soon (a working copy). Brief objects
+    // spend the early generations of slots and leave a slot's last generation to one that
+    // lasts, so the slots retired by a stream of working copies do not pile up empty.
+    template <class... Args>
+    VxRef EmplaceBrief(Args &&...args) {
+        static_assert(kInPlace, "a table of owned objects takes them through Add");
+        return Place(true, std::forward<Args>(args)...);
     }
     // Owned: takes ownership of value and returns its new reference; 0 when the table is full.
     VxRef Add(std::unique_ptr<T> value) {
         static_assert(!kInPlace, "a table that holds its objects in place makes them through Emplace");
-        return value ? Place(std::move(value)) : 0;
+        return value ? Place(false, std::move(value)) : 0;
     }
     size_t Capacity() const { return capacity_; }
     // Uses at most capacity slots from now on (0: all); for tests that reach a full table.
@@ -185,7 +193,10 @@ private:
         }
     };
     template <class... Args>
-    VxRef Place(Args &&...args);
+    VxRef Place(bool brief, Args &&...args);
+    // A freed slot to use again (see EmplaceBrief), or kNoSlot when there is none.
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    uint32_t TakeFree(bool brief);
     // The live object ref names when it is of this table's kind and its generation is the slot's own.
     T *LiveObject(VxRef ref) const {
         const uint32_t index = ref & slotMask_;
@@ -215,7 +226,8 @@ private:
     bool reportedFull_ = false;
     std::vector<std::unique_ptr<Chunk>> chunks_;
     uint32_t used_ = 0;  // slots handed out at least once: the first used_ slots of the chunks
-    std::vector<uint32_t> free_;
+    std::vector<uint32_t> free_;      // freed slots with more than one generation left
+    std::vector<uint32_t> lastFree_;  // freed slots whose next generation is their last
     size_t live_ = 0;
 };
 

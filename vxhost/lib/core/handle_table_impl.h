@@ -13,13 +13,25 @@ HandleTable<T, Storage>::~HandleTable() {
 }
 
 template <class T, SlotStorage Storage>
+uint32_t HandleTable<T, Storage>::TakeFree(bool brief) {
+    // A brief object takes a slot with generations to spare, or a new one while there is
+    // room; any other takes a slot at its last generation first.
+    std::vector<uint32_t> *from = nullptr;
+    if (brief)
+        from = !free_.empty() ? &free_ : used_ < capacity_ ? nullptr : &lastFree_;
+    else
+        from = !lastFree_.empty() ? &lastFree_ : &free_;
+    if (!from || from->empty()) return kNoSlot;
+    const uint32_t index = from->back();
+    from->pop_back();
+    return index;
+}
+
+template <class T, SlotStorage Storage>
 template <class... Args>
-VxRef HandleTable<T, Storage>::Place(Args &&...args) {
-    uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
+VxRef HandleTable<T, Storage>::Place(bool brief, Args &&...args) {
+    uint32_t index = TakeFree(brief);
+    if (index == kNoSlot) {
         if (used_ >= capacity_) {
             if (!reportedFull_) ReportTableFull(kind_, capacity_);
             reportedFull_ = true;
@@ -33,7 +45,8 @@ VxRef HandleTable<T, Storage>::Place(Args &&...args) {
     try {
         ::new (static_cast<void *>(chunk.ElementAt(at))) Element(std::forward<Args>(args)...);
     } catch (...) {
-        free_.push_back(index);  // an object whose making throws leaves its slot free, its generation unused
+        // An object whose making throws leaves its slot free, its generation unused.
+        (chunk.generations[at] == lastGeneration_ ? lastFree_ : free_).push_back(index);
         throw;
     }
     chunk.refs[at] = MakeRef(index, chunk.generations[at]);
@@ -82,7 +95,7 @@ bool HandleTable<T, Storage>::Remove(VxRef ref) {
     chunk.ElementAt(at)->~Element();
     if (chunk.generations[at] < lastGeneration_) {
         ++chunk.generations[at];
-        free_.push_back(index);
+        (chunk.generations[at] == lastGeneration_ ? lastFree_ : free_).push_back(index);
     } else {
         // A wrapped generation would make the oldest stale references valid again.
         chunk.generations[at] = kRetiredGeneration;

@@ -22,10 +22,10 @@ const char *ArtTypeName(ArtType type) {
 
 Document::Document() { root_ = NewDetachedGroup(); }
 
-VxArtRef Document::NewDetachedGroup() {
+VxArtRef Document::NewDetachedGroup(ArtLifetime lifetime) {
     Art group;
     group.type = ArtType::Group;
-    return arts_.Emplace(std::move(group));
+    return lifetime == ArtLifetime::Brief ? arts_.EmplaceBrief(std::move(group)) : arts_.Emplace(std::move(group));
 }
 
 Status Document::CheckPlacement(Placement placement, VxArtRef reference, VxArtRef *resolved) const {
@@ -166,16 +166,16 @@ Status Document::Dispose(VxArtRef art) {
     return Status::Ok();
 }
 
-VxArtRef Document::CopySubtree(VxArtRef source) {
+VxArtRef Document::CopySubtree(VxArtRef source, ArtLifetime lifetime) {
     const Art &original = *FindArt(source);
     Art copy = original;
     copy.parent = 0;
     copy.children.clear();
-    VxArtRef ref = arts_.Emplace(std::move(copy));
+    VxArtRef ref = lifetime == ArtLifetime::Brief ? arts_.EmplaceBrief(std::move(copy)) : arts_.Emplace(std::move(copy));
     if (ref == 0) return 0;
     const std::vector<VxArtRef> children = original.children.ToVector();
     for (VxArtRef child : children) {
-        VxArtRef childCopy = CopySubtree(child);
+        VxArtRef childCopy = CopySubtree(child, lifetime);
         if (childCopy == 0) {
             DisposeSubtree(ref);
             return 0;
@@ -186,13 +186,14 @@ VxArtRef Document::CopySubtree(VxArtRef source) {
     return ref;
 }
 
-Status Document::Copy(VxArtRef source, Placement placement, VxArtRef reference, VxArtRef *made) {
+Status Document::Copy(VxArtRef source, Placement placement, VxArtRef reference, VxArtRef *made,
+                      ArtLifetime lifetime) {
     Status status;
     if (!FindArt(source, &status)) return status;
     VxArtRef resolved = 0;
     status = CheckPlacement(placement, reference, &resolved);
     if (!status.ok()) return status;
-    VxArtRef copy = CopySubtree(source);
+    VxArtRef copy = CopySubtree(source, lifetime);
     if (copy == 0) return Status::Fail(kHostErrNoMemory, "the document holds as many arts as references allow");
     Insert(copy, placement, resolved);
     *made = copy;

@@ -20,6 +20,10 @@
 
 namespace vx {
 
+// How long the host expects an art to live: a brief one (a working copy) is disposed of
+// again soon, which lets the art table place it where it leaves fewer slots retired.
+enum class ArtLifetime { Lasting, Brief };
+
 class Document : public HostService {
 public:
     Document();
@@ -28,7 +32,7 @@ public:
     VxArtRef Root() const { return root_; }
 
     // A new, empty group at the top of a tree of its own (not drawn).
-    VxArtRef NewDetachedGroup();
+    VxArtRef NewDetachedGroup(ArtLifetime lifetime = ArtLifetime::Lasting);
 
     // The art, or a Status naming the reference and what is wrong with it.
     const Art *FindArt(VxArtRef art, Status *status = nullptr) const { return arts_.Get(art, status); }
@@ -43,7 +47,8 @@ public:
     // Removes art and its subtree; every reference into it goes stale.
     Status Dispose(VxArtRef art);
     // A deep copy of source (styles shared), placed relative to reference.
-    Status Copy(VxArtRef source, Placement placement, VxArtRef reference, VxArtRef *made);
+    Status Copy(VxArtRef source, Placement placement, VxArtRef reference, VxArtRef *made,
+                ArtLifetime lifetime = ArtLifetime::Lasting);
 
     // Convenience builders for importers and tests; parent must be a group (0: the root).
     VxArtRef AddGroup(VxArtRef parent, std::string name = {});
@@ -87,7 +92,7 @@ private:
     size_t PositionOf(VxArtRef art, const Art &object) const;
     Status Insert(VxArtRef art, Placement placement, VxArtRef reference);
     Status CheckPlacement(Placement placement, VxArtRef reference, VxArtRef *resolved) const;
-    VxArtRef CopySubtree(VxArtRef source);
+    VxArtRef CopySubtree(VxArtRef source, ArtLifetime lifetime);
     void DisposeSubtree(VxArtRef art);
     void ExtentOf(VxArtRef art, struct Extent &extent) const;
 

@@ -128,7 +128,8 @@ VxErr LiveEffectInstances::GoLive(ModuleProxy &module, uint32_t id) {
     }
     Host &host = module.host();
     Document &doc = host.Get<Document>();
-    const VxArtRef working = doc.NewDetachedGroup();
+    // The working group and the copy in it go again when Go Live answers.
+    const VxArtRef working = doc.NewDetachedGroup(ArtLifetime::Brief);
     if (!working) {
         // Never 0 as a placement: that would put the copy into the drawing itself.
         instance->lastCode = kHostErrNoMemory;
@@ -137,7 +138,7 @@ VxErr LiveEffectInstances::GoLive(ModuleProxy &module, uint32_t id) {
         return kHostErrNoMemory;
     }
     VxArtRef copy = 0;
-    status = doc.Copy(instance->source, Placement::InsideOnTop, working, &copy);
+    status = doc.Copy(instance->source, Placement::InsideOnTop, working, &copy, ArtLifetime::Brief);
     if (!status.ok()) {
         doc.Dispose(working);
         Report(*instance, "its source could not be copied: " + status.problem);
