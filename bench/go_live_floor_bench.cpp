@@ -1,11 +1,16 @@
 // Go Live of one object per kind through the module's main, against two floors:
 // - the same host calls made directly to vxhost, without the module: the ratio
 //   is what dispatch, the parameter record and the builders add to the host's
-//   own cost (each iteration builds a fresh input path and disposes of the
-//   result in both, so that part cancels out);
+//   own cost;
 // - the same calls made to a stub host of plain functions that only answer:
 //   the least any host can cost, so Go Live through main over this floor is
 //   what vxhost's checks, journal and document add (goal: at most 8 times).
+// BM_GoLiveThroughMain and BM_GoLiveFloor time the Go Lives alone: a batch of
+// input paths is built with the timer paused, its Go Lives are timed, and the
+// results are disposed of and the journal cleared with the timer paused again.
+// BM_GoLiveThroughMainWithTidy times one Go Live together with building its
+// input, disposing of its result and clearing the journal, as convert does
+// for each object.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -177,7 +182,35 @@ void BM_GoLiveStubHostFloor(benchmark::State &state) {
     }
 }
 
+// Go Lives timed per batch; a batch's journal stays small enough for the cache, as convert's
+// journal of one object does.
+constexpr int kBatch = 64;
+
+template <class GoLive>
+void TimeBatches(benchmark::State &state, Bench &b, GoLive goLive) {
+    VxArtRef arts[kBatch];
+    while (state.KeepRunningBatch(kBatch)) {
+        state.PauseTiming();
+        for (VxArtRef &art : arts) art = b.NewInput();
+        state.ResumeTiming();
+        for (VxArtRef &art : arts)
+            if (goLive(&art) != 0) return state.SkipWithError("Go Live failed");
+        state.PauseTiming();
+        for (VxArtRef art : arts) b.host.Get<vx::Document>().Dispose(art);
+        b.host.journal().Clear();
+        state.ResumeTiming();
+    }
+}
+
 void BM_GoLiveThroughMain(benchmark::State &state) {
+    const int kind = int(state.range(0));
+    Bench b;
+    if (!b.Start(kind)) return state.SkipWithError(("cannot start the module: " + b.error).c_str());
+    TimeBatches(state, b, [&](VxArtRef *art) { return b.session.GoLive(0, b.parameters, b.instanceInfo, art); });
+    b.session.Shutdown();
+}
+
+void BM_GoLiveThroughMainWithTidy(benchmark::State &state) {
     const int kind = int(state.range(0));
     Bench b;
     if (!b.Start(kind)) return state.SkipWithError(("cannot start the module: " + b.error).c_str());
@@ -195,17 +228,14 @@ void BM_GoLiveFloor(benchmark::State &state) {
     const int kind = int(state.range(0));
     Bench b;
     if (!b.Start(kind)) return state.SkipWithError(("cannot start the module: " + b.error).c_str());
-    int64_t i = 0;
-    for (auto _ : state) {
-        VxArtRef art = b.NewInput();
-        if (FloorGoLive(SuitesOf(b), kind, &art) != 0) return state.SkipWithError("floor failed");
-        b.Tidy(art, ++i);
-    }
+    const GoLiveSuites suites = SuitesOf(b);
+    TimeBatches(state, b, [&](VxArtRef *art) { return FloorGoLive(suites, kind, art); });
     b.session.Shutdown();
 }
 
 // Kinds: 0 rectangle, 1 rounded rectangle, 2 ellipse.
 BENCHMARK(BM_GoLiveThroughMain)->ArgName("kind")->DenseRange(0, 2);
+BENCHMARK(BM_GoLiveThroughMainWithTidy)->ArgName("kind")->DenseRange(0, 2);
 BENCHMARK(BM_GoLiveFloor)->ArgName("kind")->DenseRange(0, 2);
 BENCHMARK(BM_GoLiveStubHostFloor)->ArgName("kind")->DenseRange(0, 2);
 

@@ -21,6 +21,14 @@ HostCall::HeldTexts &HostCall::Held() {
     return *held_;
 }
 
+void HostCall::RecordHeldTexts() {
+    if (record_.argumentCount == 1 && record_.kinds[0] == RawKind::Verbatim) record_.arguments[0].text = held_->arguments.c_str();
+    if (record_.noteKind == RawKind::Verbatim) record_.note.text = held_->note.c_str();
+    if (record_.problemKind == RawKind::Text) record_.problem.text = held_->problem.c_str();
+    Host::Current().journal().Add(record_, textArguments_ != 0 || record_.noteKind == RawKind::Verbatim ||
+                                               record_.problemKind == RawKind::Text);
+}
+
 VxErr HostCall::Result() {
     if (!fault_) return Finish(0);
     record_.injected = true;

@@ -93,7 +93,8 @@ public:
     // Arguments already formatted by the caller, printed as they are.
     HostCall(const char *suite, const char *operation, std::string arguments);
     ~HostCall() {  // records the entry if neither Finish nor Misuse did
-        if (!recorded_) Finish(0);
+        if (!recorded_) [[unlikely]]
+            Finish(0);
     }
     HostCall(const HostCall &) = delete;
     HostCall &operator=(const HostCall &) = delete;
@@ -106,7 +107,7 @@ public:
         if (recorded_) return result;
         recorded_ = true;
         record_.result = result;
-        if (Host::Exists()) Record();
+        Record();
         return result;
     }
     // Records a refusal that a fault rule outside OnCall chose (a refused suite) and returns it.
@@ -154,18 +155,17 @@ private:
         if (faults.Armed()) [[unlikely]]
             fault_ = faults.OnCall(record_.suite, record_.operation);
     }
-    // Hands the entry to the live host's journal; texts held here are pointed at now, and the
-    // journal copies them before this call ends.
+    // Hands the entry to the live host's journal. Most calls hold no text of their own, so
+    // whether the record points at text the journal must copy is known from the arguments.
     void Record() {
-        if (held_) {
-            if (record_.argumentCount == 1 && record_.kinds[0] == RawKind::Verbatim)
-                record_.arguments[0].text = held_->arguments.c_str();
-            if (record_.noteKind == RawKind::Verbatim) record_.note.text = held_->note.c_str();
-            if (record_.problemKind == RawKind::Text) record_.problem.text = held_->problem.c_str();
-        }
-        Host::Current().journal().Add(record_, textArguments_ != 0 || record_.noteKind == RawKind::Verbatim ||
-                                                   record_.problemKind == RawKind::Text);
+        if (!Host::Exists()) [[unlikely]]
+            return;
+        if (held_) [[unlikely]]
+            return RecordHeldTexts();
+        Host::Current().journal().Add(record_, textArguments_ != 0);
     }
+    // Texts held here are pointed at now, and the journal copies them before this call ends.
+    void RecordHeldTexts();
     void AddPairs() {}
     template <class V, class... Rest>
     void AddPairs(const char *name, const V &value, const Rest &...rest) {
