@@ -62,6 +62,7 @@ bool ModuleSession::Open(const std::string &path, std::string *error) {
         return false;
     };
     if (opened_) return fail(path + ": this session already holds " + file_.path);
+    RemoveStaleReloadFoldersOnce();
 
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, &bytes, &problem)) return fail(problem);
@@ -171,9 +172,6 @@ bool ModuleSession::UnmapCode(std::string *error) {
 
 std::string ModuleSession::FreshCopy(std::string *error) {
     namespace fs = std::filesystem;
-    // Only a process that reloads leaves reload folders behind, so the first reload tidies up
-    // after dead ones; commands that never reload never list the whole temporary folder.
-    RemoveStaleReloadFoldersOnce();
     const std::string folder = ReloadFolder(error);
     if (folder.empty()) return {};
     const fs::path original(file_.path);
