@@ -28,12 +28,6 @@ VxArtRef Document::NewDetachedGroup(ArtLifetime lifetime) {
     return lifetime == ArtLifetime::Brief ? arts_.EmplaceBrief(std::move(group)) : arts_.Emplace(std::move(group));
 }
 
-const Art *Document::FindArt(VxArtRef art, Status *status) const { return arts_.Get(art, status); }
-
-Art *Document::FindArtMutable(VxArtRef art, Status *status) {
-    return const_cast<Art *>(FindArt(art, status));
-}
-
 Status Document::CheckPlacement(Placement placement, VxArtRef reference, VxArtRef *resolved) const {
     const auto value = int16_t(placement);
     if (value < kVxPlaceAbove || value > kVxPlaceInsideOnBottom)

@@ -35,8 +35,8 @@ public:
     VxArtRef NewDetachedGroup(ArtLifetime lifetime = ArtLifetime::Lasting);
 
     // The art, or a Status naming the reference and what is wrong with it.
-    const Art *FindArt(VxArtRef art, Status *status = nullptr) const;
-    Art *FindArtMutable(VxArtRef art, Status *status = nullptr);
+    const Art *FindArt(VxArtRef art, Status *status = nullptr) const { return arts_.Get(art, status); }
+    Art *FindArtMutable(VxArtRef art, Status *status = nullptr) { return arts_.Get(art, status); }
     bool IsLive(VxArtRef art) const { return arts_.Get(art) != nullptr; }
 
     // A new art of type placed relative to reference (see Placement). A

@@ -5,18 +5,6 @@
 
 namespace vx {
 
-void Extent::Add(double x, double y) {
-    if (empty()) {
-        left = right = x;
-        bottom = top = y;
-        return;
-    }
-    left = std::min(left, x);
-    right = std::max(right, x);
-    bottom = std::min(bottom, y);
-    top = std::max(top, y);
-}
-
 void Extent::Add(const Extent &other) {
     if (other.empty()) return;
     Add(other.left, other.bottom);
@@ -72,11 +60,8 @@ bool HandlesBetween(double p0, double p1, double p2, double p3) {
     return p1 >= low && p1 <= high && p2 >= low && p2 <= high;
 }
 
-}  // namespace
-
-void AddCubic(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint p3) {
-    extent.Add(p0.x, p0.y);
-    extent.Add(p3.x, p3.y);
+// The extrema of the cubic p0..p3 strictly inside it; its ends are the caller's.
+void AddInnerExtrema(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint p3) {
     double t[2];
     int n = HandlesBetween(p0.x, p1.x, p2.x, p3.x) ? 0 : CubicExtremaParameters(p0.x, p1.x, p2.x, p3.x, t);
     for (int i = 0; i < n; ++i) {
@@ -92,17 +77,24 @@ void AddCubic(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint p3) {
     }
 }
 
+}  // namespace
+
+void AddCubic(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint p3) {
+    extent.Add(p0.x, p0.y);
+    extent.Add(p3.x, p3.y);
+    AddInnerExtrema(extent, p0, p1, p2, p3);
+}
+
 Extent PathExtent(const VxAnchor *anchors, size_t count, bool closed) {
     Extent extent;
-    const size_t n = count;
-    if (n == 0) return extent;
-    extent.Add(anchors[0].p.x, anchors[0].p.y);
-    const size_t segments = closed ? n : n - 1;
-    for (size_t i = 0; i < segments; ++i) {
-        const VxAnchor &from = anchors[i];
-        const VxAnchor &to = anchors[(i + 1) % n];
-        AddCubic(extent, from.p, from.out, to.in, to.p);
-    }
+    if (count == 0) return extent;
+    // Every anchor point is an end of a segment (or the lone point), so each is added once,
+    // and the segments add only what lies between their ends.
+    for (size_t i = 0; i < count; ++i) extent.Add(anchors[i].p.x, anchors[i].p.y);
+    for (size_t i = 0; i + 1 < count; ++i)
+        AddInnerExtrema(extent, anchors[i].p, anchors[i].out, anchors[i + 1].in, anchors[i + 1].p);
+    if (closed)
+        AddInnerExtrema(extent, anchors[count - 1].p, anchors[count - 1].out, anchors[0].in, anchors[0].p);
     return extent;
 }
 

@@ -16,7 +16,18 @@ struct Extent {
     double left = 1.0, bottom = 1.0, right = -1.0, top = -1.0;  // empty: left > right
 
     bool empty() const { return left > right; }
-    void Add(double x, double y);
+    // Inline: a path's bounds add every anchor point, and Go Live asks for them per object.
+    void Add(double x, double y) {
+        if (empty()) {
+            left = right = x;
+            bottom = top = y;
+            return;
+        }
+        left = x < left ? x : left;
+        right = x > right ? x : right;
+        bottom = y < bottom ? y : bottom;
+        top = y > top ? y : top;
+    }
     void Add(const Extent &other);
     // left, top, right, bottom rounded to 32-bit floats; left > right when empty.
     VxRect ToRect() const;
