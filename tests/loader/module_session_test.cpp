@@ -167,6 +167,29 @@ TEST(ModuleSession, ABareFileNameLoadsTheCodeOfThatFile) {
     EXPECT_EQ(session.Shutdown(), 0);
 }
 
+// The journal keeps the names of a message a caller sent as they were, though the caller's
+// text changes after the call; the host's own names are shown the same way.
+TEST(ModuleSession, TheJournalKeepsTheNamesOfEachMessage) {
+    vx::Host host;
+    vx::ModuleSession session(host);
+    vx::OfferAllSuites(host);
+    std::string error;
+    ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;
+    ASSERT_EQ(session.Startup(), 0);
+    std::string caller = "VX Tool", selector = "VX Reselect";
+    EXPECT_EQ(session.Send(caller.c_str(), selector.c_str()), 0);
+    caller.assign(caller.size(), 'x');
+    selector.assign(selector.size(), 'y');
+    EXPECT_EQ(session.Shutdown(), 0);
+    std::vector<std::string> messages;
+    for (const vx::JournalEntry &entry : host.journal().Entries())
+        if (entry.suite == "Module") messages.push_back(entry.arguments);
+    EXPECT_EQ(messages, (std::vector<std::string>{"caller=\"Orb Interface\" selector=\"Startup\"",
+                                                  "caller=\"VX Notifier\" selector=\"VX Notify\"",
+                                                  "caller=\"VX Tool\" selector=\"VX Reselect\"",
+                                                  "caller=\"Orb Interface\" selector=\"Shutdown\""}));
+}
+
 TEST(ModuleSession, StartupDeliversTheStartedNotifierTheModuleRegistered) {
     vx::Host host;
     vx::ModuleSession session(host);
