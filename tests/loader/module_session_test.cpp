@@ -167,6 +167,14 @@ TEST(ModuleSession, ABareFileNameLoadsTheCodeOfThatFile) {
     EXPECT_EQ(session.Shutdown(), 0);
 }
 
+// The caller and selector of every message the journal holds, oldest first.
+std::vector<std::string> MessagesSent(vx::Host &host) {
+    std::vector<std::string> sent;
+    for (const vx::JournalEntry &entry : host.journal().Entries())
+        if (entry.suite == "Module") sent.push_back(entry.arguments);
+    return sent;
+}
+
 // The journal keeps the names of a message a caller sent as they were, though the caller's
 // text changes after the call; the host's own names are shown the same way.
 TEST(ModuleSession, TheJournalKeepsTheNamesOfEachMessage) {
@@ -181,10 +189,7 @@ TEST(ModuleSession, TheJournalKeepsTheNamesOfEachMessage) {
     caller.assign(caller.size(), 'x');
     selector.assign(selector.size(), 'y');
     EXPECT_EQ(session.Shutdown(), 0);
-    std::vector<std::string> messages;
-    for (const vx::JournalEntry &entry : host.journal().Entries())
-        if (entry.suite == "Module") messages.push_back(entry.arguments);
-    EXPECT_EQ(messages, (std::vector<std::string>{"caller=\"Orb Interface\" selector=\"Startup\"",
+    EXPECT_EQ(MessagesSent(host), (std::vector<std::string>{"caller=\"Orb Interface\" selector=\"Startup\"",
                                                   "caller=\"VX Notifier\" selector=\"VX Notify\"",
                                                   "caller=\"VX Tool\" selector=\"VX Reselect\"",
                                                   "caller=\"Orb Interface\" selector=\"Shutdown\""}));
@@ -197,11 +202,8 @@ TEST(ModuleSession, StartupDeliversTheStartedNotifierTheModuleRegistered) {
     std::string error;
     ASSERT_TRUE(session.Open(FORMIX_MODULE_PATH, &error)) << error;
     ASSERT_EQ(session.Startup(), 0);
-    std::vector<std::string> sent;
-    for (const vx::JournalEntry &e : host.journal().Entries())
-        if (e.suite == "Module") sent.push_back(e.arguments);
     // Once main has answered Startup, the notifier follows within the same host step.
-    EXPECT_EQ(sent, (std::vector<std::string>{"caller=\"Orb Interface\" selector=\"Startup\"",
+    EXPECT_EQ(MessagesSent(host), (std::vector<std::string>{"caller=\"Orb Interface\" selector=\"Startup\"",
                                               "caller=\"VX Notifier\" selector=\"VX Notify\""}));
     EXPECT_EQ(host.journal().Count("VX Context Suite", "EnterAppContext"), 1u);
     EXPECT_EQ(session.Shutdown(), 0);
