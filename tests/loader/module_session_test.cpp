@@ -190,9 +190,9 @@ TEST(ModuleSession, TheJournalKeepsTheNamesOfEachMessage) {
     selector.assign(selector.size(), 'y');
     EXPECT_EQ(session.Shutdown(), 0);
     EXPECT_EQ(MessagesSent(host), (std::vector<std::string>{"caller=\"Orb Interface\" selector=\"Startup\"",
-                                                  "caller=\"VX Notifier\" selector=\"VX Notify\"",
-                                                  "caller=\"VX Tool\" selector=\"VX Reselect\"",
-                                                  "caller=\"Orb Interface\" selector=\"Shutdown\""}));
+                                                            "caller=\"VX Notifier\" selector=\"VX Notify\"",
+                                                            "caller=\"VX Tool\" selector=\"VX Reselect\"",
+                                                            "caller=\"Orb Interface\" selector=\"Shutdown\""}));
 }
 
 TEST(ModuleSession, StartupDeliversTheStartedNotifierTheModuleRegistered) {
@@ -204,7 +204,7 @@ TEST(ModuleSession, StartupDeliversTheStartedNotifierTheModuleRegistered) {
     ASSERT_EQ(session.Startup(), 0);
     // Once main has answered Startup, the notifier follows within the same host step.
     EXPECT_EQ(MessagesSent(host), (std::vector<std::string>{"caller=\"Orb Interface\" selector=\"Startup\"",
-                                              "caller=\"VX Notifier\" selector=\"VX Notify\""}));
+                                                            "caller=\"VX Notifier\" selector=\"VX Notify\""}));
     EXPECT_EQ(host.journal().Count("VX Context Suite", "EnterAppContext"), 1u);
     EXPECT_EQ(session.Shutdown(), 0);
 }

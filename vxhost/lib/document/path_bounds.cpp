@@ -79,12 +79,6 @@ void AddInnerExtrema(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint
 
 }  // namespace
 
-void AddCubic(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint p3) {
-    extent.Add(p0.x, p0.y);
-    extent.Add(p3.x, p3.y);
-    AddInnerExtrema(extent, p0, p1, p2, p3);
-}
-
 Extent PathExtent(const VxAnchor *anchors, size_t count, bool closed) {
     Extent extent;
     if (count == 0) return extent;

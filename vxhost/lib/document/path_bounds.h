@@ -37,9 +37,6 @@ struct Extent {
 // zero derivative; at most two.
 int CubicExtremaParameters(double p0, double p1, double p2, double p3, double t[2]);
 
-// Adds the cubic from p0 (handles p1, p2) to p3, with its inner extrema.
-void AddCubic(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint p3);
-
 // Bounds of a path as drawn: each anchor's point and every segment's
 // extrema; the closing segment only when closed. Nothing for no anchors.
 Extent PathExtent(const VxAnchor *anchors, size_t count, bool closed);

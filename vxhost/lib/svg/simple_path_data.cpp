@@ -190,7 +190,7 @@ private:
         if (i < data_.size() && (data_[i] == '.' || data_[i] == 'e' || data_[i] == 'E' || IsDigit(data_[i])))
             return false;
         size_t from = at_;
-        if (data_[from] == '+') ++from;  // checked above: a digit or '.' follows  // from_chars takes no plus sign
+        if (data_[from] == '+') ++from;  // from_chars takes no plus sign; a digit or '.' follows it here
         const auto [end, error] = std::from_chars(data_.data() + from, data_.data() + i, *value);
         if (error != std::errc() || end != data_.data() + i || !std::isfinite(*value)) return false;
         at_ = i;
