@@ -163,14 +163,50 @@ TEST(HostCall, ALastingTextReadsTheSameAfterItsOwnerLetsGo) {
         HostCall call("VX Test Suite", "Name", "name", TextArg{"Shape"}, "size", 5);
         call.PointAtLasting(0, lasting.c_str());
     }
-    const JournalRecord &record = host.journal().Records().at(0);
+    const JournalRecord &record = host.journal().Record(0);
     EXPECT_EQ(record.kinds[0], RawKind::Lasting);
     EXPECT_EQ(record.arguments[0].text, lasting.c_str());  // pointed at, not copied
     const std::string line = "#1 VX Test Suite.Name(name=\"Shape\" size=5) -> 0";
     EXPECT_EQ(FormatEntry(host.journal().Text(record)), line);
     host.journal().KeepLastingTexts();
     lasting.assign("Spoilt, and long enough to leave the small buffer");
-    EXPECT_EQ(FormatEntry(host.journal().Text(host.journal().Records().at(0))), line);
+    EXPECT_EQ(FormatEntry(host.journal().Text(host.journal().Record(0))), line);
+}
+
+// The outermost call writes its record where the journal keeps it; a Clear while it runs keeps
+// it, numbered after the cleared ones.
+TEST(HostCall, AClearWhileACallRunsKeepsThatCall) {
+    Host host;
+    { HostCall before("VX Test Suite", "Before"); }
+    {
+        HostCall open("VX Test Suite", "Open", "n", 3);
+        host.journal().Clear();
+        EXPECT_EQ(host.journal().Size(), 0u);
+        open.NoteNumber(7);
+    }
+    { HostCall next("VX Test Suite", "Next"); }
+    const auto &entries = host.journal().Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(FormatEntry(entries[0]), "#2 VX Test Suite.Open(n=3) -> 7");
+    EXPECT_EQ(FormatEntry(entries[1]), "#3 VX Test Suite.Next() -> 0");
+    EXPECT_FALSE(host.journal().HasProblems());
+}
+
+// What a call is told after its end changes nothing in its entry, which is the journal's by then.
+TEST(HostCall, AnEndedCallChangesNothingInItsEntry) {
+    Host host;
+    {
+        HostCall ended("VX Test Suite", "Ended", "n", 2, "name", TextArg{"x"});
+        ended.Finish(0);
+        ended.Note("after the end");
+        ended.NoteNumber(5);
+        ended.Misuse(kHostErrBadArgument, "after the end");
+        ended.Injected(kHostErrBadArgument);
+        ended.PointAtLasting(1, "spoilt");
+    }
+    ASSERT_EQ(host.journal().Entries().size(), 1u);
+    EXPECT_EQ(FormatEntry(host.journal().Entries()[0]), "#1 VX Test Suite.Ended(n=2 name=\"x\") -> 0");
+    EXPECT_FALSE(host.journal().HasProblems());
 }
 
 // A call that runs others (one that calls the module) is recorded after the calls made meanwhile, in

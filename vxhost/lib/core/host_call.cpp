@@ -8,12 +8,12 @@ std::string Quoted(const char *text) { return text ? QuotedText(text) : "null"; 
 
 HostCall::HostCall(const char *suite, const char *operation, std::string arguments) {
     Held().arguments = std::move(arguments);
+    Open(suite, operation);
     Name(suite, operation);
-    record_.argumentCount = 1;
-    record_.names[0] = nullptr;
-    record_.kinds[0] = RawKind::Verbatim;
+    record_->argumentCount = 1;
+    record_->names[0] = nullptr;
+    record_->kinds[0] = RawKind::Verbatim;
     textArguments_ = 1;
-    Begin();
 }
 
 HostCall::HeldTexts &HostCall::Held() {
@@ -22,33 +22,37 @@ HostCall::HeldTexts &HostCall::Held() {
 }
 
 void HostCall::RecordHeldTexts() {
-    if (record_.argumentCount == 1 && record_.kinds[0] == RawKind::Verbatim) record_.arguments[0].text = held_->arguments.c_str();
-    if (record_.noteKind == RawKind::Verbatim) record_.note.text = held_->note.c_str();
-    if (record_.problemKind == RawKind::Text) record_.problem.text = held_->problem.c_str();
-    Host::Current().journal().Add(record_, textArguments_ != 0 || record_.noteKind == RawKind::Verbatim ||
-                                               record_.problemKind == RawKind::Text);
+    if (record_->argumentCount == 1 && record_->kinds[0] == RawKind::Verbatim) record_->arguments[0].text = held_->arguments.c_str();
+    if (record_->noteKind == RawKind::Verbatim) record_->note.text = held_->note.c_str();
+    if (record_->problemKind == RawKind::Text) record_->problem.text = held_->problem.c_str();
+    journal_->Close(record_, textArguments_ != 0 || record_->noteKind == RawKind::Verbatim ||
+                                               record_->problemKind == RawKind::Text);
 }
 
+// Once recorded, the record may be the journal's own: nothing below touches it then.
 VxErr HostCall::Result() {
-    if (!fault_) return Finish(0);
-    record_.injected = true;
+    if (!fault_ || recorded_) return Finish(0);
+    record_->injected = true;
     return Finish(*fault_);
 }
 
 VxErr HostCall::Injected(VxErr code) {
-    record_.injected = true;
+    if (recorded_) return code;
+    record_->injected = true;
     return Finish(code);
 }
 
 VxErr HostCall::Misuse(VxErr result, std::string problem) {
-    record_.problemKind = problem.empty() ? RawKind::None : RawKind::Text;
+    if (recorded_) return result;
+    record_->problemKind = problem.empty() ? RawKind::None : RawKind::Text;
     if (!problem.empty()) Held().problem = std::move(problem);
     return Finish(result);
 }
 
 void HostCall::Note(std::string what) {
-    record_.formatNote = nullptr;
-    record_.noteKind = what.empty() ? RawKind::None : RawKind::Verbatim;
+    if (recorded_) return;
+    record_->formatNote = nullptr;
+    record_->noteKind = what.empty() ? RawKind::None : RawKind::Verbatim;
     if (!what.empty()) Held().note = std::move(what);
 }
 

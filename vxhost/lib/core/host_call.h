@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -86,9 +87,9 @@ public:
     HostCall(const char *suite, const char *operation, const Args &...args) {
         static_assert(sizeof...(Args) % 2 == 0, "arguments come in name, value pairs");
         static_assert(sizeof...(Args) / 2 <= JournalRecord::kMaxArguments, "too many arguments for one record");
+        Open(suite, operation);
         Name(suite, operation);
         AddPairs(args...);
-        Begin();
     }
     // Arguments already formatted by the caller, printed as they are.
     HostCall(const char *suite, const char *operation, std::string arguments);
@@ -106,7 +107,7 @@ public:
     VxErr Finish(VxErr result) {
         if (recorded_) return result;
         recorded_ = true;
-        record_.result = result;
+        record_->result = result;
         Record();
         return result;
     }
@@ -117,52 +118,64 @@ public:
     // Argument index, a TextArg, holds the same characters as lasting, which lives as long as
     // the host (an interned name): the record points at lasting instead of copying the text.
     void PointAtLasting(int index, const char *lasting) {
-        if (record_.kinds[index] == RawKind::Text) --textArguments_;
-        record_.kinds[index] = RawKind::Lasting;
-        record_.arguments[index].text = lasting;
+        if (recorded_) return;  // the record may be the journal's own by now
+        if (record_->kinds[index] == RawKind::Text) --textArguments_;
+        record_->kinds[index] = RawKind::Lasting;
+        record_->arguments[index].text = lasting;
     }
     // For operations whose C result is a value, not a code: the entry shows "-> what".
     void Note(std::string what);
     void Note(RefArg ref) {
-        record_.formatNote = nullptr;
-        record_.noteKind = RawKind::Ref;
-        record_.note.ref = ref.ref;
+        if (recorded_) return;
+        record_->formatNote = nullptr;
+        record_->noteKind = RawKind::Ref;
+        // The journal copies the note as a whole word, which it reads fastest when the
+        // word was written whole (a reference is the word's low half, zero above).
+        record_->note.unsignedInteger = ref.ref;
     }
     void NoteNumber(int64_t number) {
-        record_.formatNote = nullptr;
-        record_.noteKind = RawKind::Signed;
-        record_.note.integer = number;
+        if (recorded_) return;
+        record_->formatNote = nullptr;
+        record_->noteKind = RawKind::Signed;
+        record_->note.integer = number;
     }
-    // A note made into text only when the entry is read: format(payload).
-    void NoteLater(NoteFormatter format, uint64_t a, uint64_t b = 0, uint64_t c = 0, uint64_t d = 0) {
-        record_.noteKind = RawKind::None;
-        record_.formatNote = format;
-        record_.notePayload[0] = a;
-        record_.notePayload[1] = b;
-        record_.notePayload[2] = c;
-        record_.notePayload[3] = d;
+    // A note made into text only when the entry is read: format(first, second).
+    void NoteLater(NoteFormatter format, uint64_t first, uint64_t second = 0) {
+        if (recorded_) return;
+        record_->noteKind = RawKind::None;
+        record_->formatNote = format;
+        record_->note.unsignedInteger = first;
+        record_->notePayload = second;
     }
 
 private:
     void Name(const char *suite, const char *operation) {
-        record_.suite = suite ? suite : "";
-        record_.operation = operation ? operation : "";
+        record_->suite = suite ? suite : "";
+        record_->operation = operation ? operation : "";
     }
-    // Fault injection sees every call; with no rule armed that is one branch.
-    void Begin() {
-        if (!Host::Exists()) return;
-        FaultInjector &faults = Host::Current().faults();
-        if (faults.Armed()) [[unlikely]]
-            fault_ = faults.OnCall(record_.suite, record_.operation);
+
+    // Fault injection sees every call (with no rule armed that is one branch); then the record
+    // is opened where the live host's journal will keep it (with no host, in spare_). Fault
+    // injection may throw, and nothing may once the journal's slot is taken.
+    void Open(const char *suite, const char *operation) {
+        if (!Host::Exists()) [[unlikely]] {
+            record_ = new (&spare_) JournalRecord;
+            return;
+        }
+        Host &host = Host::Current();
+        if (host.faults().Armed()) [[unlikely]]
+            fault_ = host.faults().OnCall(suite ? suite : "", operation ? operation : "");
+        journal_ = &host.journal();
+        record_ = journal_->Open(&record_, &spare_);
     }
-    // Hands the entry to the live host's journal. Most calls hold no text of their own, so
-    // whether the record points at text the journal must copy is known from the arguments.
+    // Hands the entry to the journal. Most calls hold no text of their own, so whether the
+    // record points at text the journal must copy is known from the arguments.
     void Record() {
-        if (!Host::Exists()) [[unlikely]]
+        if (!journal_) [[unlikely]]
             return;
         if (held_) [[unlikely]]
             return RecordHeldTexts();
-        Host::Current().journal().Add(record_, textArguments_ != 0);
+        journal_->Close(record_, textArguments_ != 0);
     }
     // Texts held here are pointed at now, and the journal copies them before this call ends.
     void RecordHeldTexts();
@@ -170,14 +183,17 @@ private:
     template <class V, class... Rest>
     void AddPairs(const char *name, const V &value, const Rest &...rest) {
         const RawValue raw = Raw(value);
-        record_.names[record_.argumentCount] = name;
-        record_.kinds[record_.argumentCount] = raw.kind;
-        record_.arguments[record_.argumentCount++] = raw.bits;
+        record_->names[record_->argumentCount] = name;
+        record_->kinds[record_->argumentCount] = raw.kind;
+        record_->arguments[record_->argumentCount++] = raw.bits;
         if constexpr (std::is_same_v<V, TextArg>) ++textArguments_;
         AddPairs(rest...);
     }
 
-    JournalRecord record_;
+    JournalRecord *record_ = nullptr;  // in the journal's next slot, or in spare_
+    Journal *journal_ = nullptr;        // the journal that keeps the record; null with no host
+    // Room for the record when the journal's next slot is taken (see Journal::Open).
+    alignas(JournalRecord) unsigned char spare_[sizeof(JournalRecord)];
     // Texts given to the call as strings; most calls have none, so they are made on first use.
     struct HeldTexts {
         std::string arguments;  // Verbatim arguments

@@ -1,6 +1,8 @@
 #include "core/journal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <ostream>
 #include <sstream>
 
@@ -62,9 +64,39 @@ std::string_view Journal::Kept(RawBits bits) const {
     return bits.kept.size == kNullText ? std::string_view() : std::string_view(texts_.data() + bits.kept.offset, bits.kept.size);
 }
 
-void Journal::AddKeepingTexts(const JournalRecord &call) {
-    JournalRecord &record = records_.emplace_back(call);
+JournalRecord *Journal::OpenSpare(JournalRecord **holder, void *spare) {
+    if (!staged_) {
+        Grow();
+        return Open(holder, spare);
+    }
+    return new (spare) JournalRecord;
+}
+
+void Journal::Unstage() {
+    JournalRecord *moved = new (stagedSpare_) JournalRecord(At(size_));
+    *staged_ = moved;
+    staged_ = nullptr;
+}
+
+void Journal::Grow() {
+    if (size_ < capacity_) return;
+    const size_t capacity = std::max<size_t>(capacity_ * 2, 256);
+    std::unique_ptr<Slot[]> slots(new Slot[capacity]);
+    if (size_) std::memcpy(slots.get(), slots_.get(), size_ * sizeof(Slot));
+    slots_ = std::move(slots);
+    capacity_ = capacity;
+}
+
+void Journal::Add(const JournalRecord &call, bool pointsAtText) {
+    if (staged_) Unstage();
+    Grow();
+    JournalRecord &record = *new (&slots_[size_]) JournalRecord(call);
+    ++size_;
     record.sequence = next_++;
+    if (echo_ || pointsAtText) KeepTexts(record);
+}
+
+void Journal::KeepTexts(JournalRecord &record) {
     // The texts a call points at live only as long as the call: keep copies.
     for (int i = 0; i < record.argumentCount; ++i)
         if (record.kinds[i] == RawKind::Text || record.kinds[i] == RawKind::Verbatim)
@@ -75,6 +107,12 @@ void Journal::AddKeepingTexts(const JournalRecord &call) {
         ++problems_;
     }
     if (echo_) *echo_ << FormatEntry(Text(record)) << '\n' << std::flush;
+}
+
+const JournalRecord &Journal::Record(size_t index) const {
+    if (index >= size_)
+        throw std::out_of_range("journal record " + std::to_string(index) + " of " + std::to_string(size_));
+    return At(index);
 }
 
 void Journal::Add(JournalEntry entry) {
@@ -100,16 +138,19 @@ void Journal::Add(JournalEntry entry) {
 }
 
 void Journal::KeepLastingTexts() {
-    for (JournalRecord &record : records_)
+    for (size_t index = 0; index < size_; ++index) {
+        JournalRecord &record = At(index);
         for (int i = 0; i < record.argumentCount; ++i)
             if (record.kinds[i] == RawKind::Lasting) {
                 record.arguments[i] = Keep(record.arguments[i].text);
                 record.kinds[i] = RawKind::Text;
             }
+    }
 }
 
 void Journal::Clear() {
-    records_.clear();
+    if (staged_) Unstage();
+    size_ = 0;
     texts_.clear();
     entries_.clear();
     problems_ = 0;
@@ -162,7 +203,7 @@ JournalEntry Journal::Text(const JournalRecord &record) const {
     entry.result = record.result;
     entry.injected = record.injected;
     if (record.formatNote)
-        entry.note = record.formatNote(record.notePayload);
+        entry.note = record.formatNote(record.note.unsignedInteger, record.notePayload);
     else
         AppendValue(entry.note, record.noteKind, record.note, kept(record.noteKind, record.note));
     if (record.problemKind == RawKind::Text) entry.problem = Kept(record.problem);
@@ -170,13 +211,14 @@ JournalEntry Journal::Text(const JournalRecord &record) const {
 }
 
 const std::vector<JournalEntry> &Journal::Entries() const {
-    for (size_t i = entries_.size(); i < records_.size(); ++i) entries_.push_back(Text(records_[i]));
+    for (size_t i = entries_.size(); i < size_; ++i) entries_.push_back(Text(At(i)));
     return entries_;
 }
 
 size_t Journal::Count(const std::string &suite, const std::string &operation) const {
     size_t count = 0;
-    for (const JournalRecord &record : records_) {
+    for (size_t index = 0; index < size_; ++index) {
+        const JournalRecord &record = At(index);
         if ((suite.empty() || suite == record.suite) && (operation.empty() || operation == record.operation)) ++count;
     }
     return count;
@@ -185,8 +227,8 @@ size_t Journal::Count(const std::string &suite, const std::string &operation) co
 std::vector<JournalEntry> Journal::Problems() const {
     std::vector<JournalEntry> problems;
     if (problems_ == 0) return problems;
-    for (const JournalRecord &record : records_)
-        if (record.problemKind == RawKind::Text) problems.push_back(Text(record));
+    for (size_t index = 0; index < size_; ++index)
+        if (At(index).problemKind == RawKind::Text) problems.push_back(Text(At(index)));
     return problems;
 }
 

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <string_view>
@@ -62,47 +64,74 @@ struct RawValue {
     RawBits bits{};
 };
 
-// A note made into text only when read: format(payload), e.g. four floats of bounds.
-using NoteFormatter = std::string (*)(const uint64_t (&payload)[4]);
+// A note made into text only when read: format(first, second), e.g. a dictionary and a key,
+// or four floats of bounds two to a word.
+using NoteFormatter = std::string (*)(uint64_t first, uint64_t second);
 
 struct JournalRecord {
     static constexpr int kMaxArguments = 8;
-    uint64_t sequence = 0;
+    // Every host call makes a record, so what is always set before it is kept (sequence,
+    // result) or read only with a kind that says it is set is not cleared: note with
+    // noteKind or formatNote, problem with problemKind, the first argumentCount arguments,
+    // and notePayload with formatNote.
+    uint64_t sequence;           // set when the journal keeps the record
     const char *suite = "";      // static names: suites and operations are literals of the host
     const char *operation = "";
-    VxErr result = 0;
+    VxErr result;  // set before the record is kept
     uint8_t argumentCount = 0;
     bool injected = false;
     RawKind noteKind = RawKind::None;     // None, Signed, Ref, Text or Verbatim (in note)
     RawKind problemKind = RawKind::None;  // Text when the call misused the host (in problem)
-    RawBits note{};
-    RawBits problem{};
-    NoteFormatter formatNote = nullptr;  // when set, the note is formatNote(notePayload)
-    // Only the first argumentCount arguments are set and read, and notePayload only with
-    // formatNote: every host call makes a record, so the rest is not cleared.
+    RawBits note;
+    RawBits problem;
+    NoteFormatter formatNote = nullptr;  // when set, the note is formatNote(note, notePayload)
     const char *names[kMaxArguments];  // null for a Verbatim argument list
     RawBits arguments[kMaxArguments];
     RawKind kinds[kMaxArguments];
-    uint64_t notePayload[4];  // set with formatNote
+    uint64_t notePayload;  // set with formatNote
 };
 
 class Journal {
 public:
-    // Keeps record, copying the texts it points at, and echoes it when an echo is set.
-    void Add(const JournalRecord &record) { Add(record, PointsAtText(record)); }
-    // The same, for a caller that knows whether record points at any text.
-    void Add(const JournalRecord &record, bool pointsAtText) {
-        // Most calls point at no text and nobody traces them: the record is kept as it is.
-        if (!echo_ && !pointsAtText) [[likely]] {
-            records_.emplace_back(record).sequence = next_++;
+    Journal() = default;
+    Journal(const Journal &) = delete;
+    Journal &operator=(const Journal &) = delete;
+
+    // Where a call being made writes its record (a record with only its defaults set).
+    // Copying a record the call wrote moments before is slow (the processor waits for the
+    // writes to land before it can read them wide), so the outermost call writes straight
+    // into the slot the journal keeps it in. A call made meanwhile (one a call runs) gets
+    // spare instead, and so does the first when something else must be kept before it:
+    // it is moved to its spare and *holder, the call's pointer to its record, follows it.
+    JournalRecord *Open(JournalRecord **holder, void *spare) {
+        if (staged_ || size_ == capacity_) [[unlikely]]
+            return OpenSpare(holder, spare);
+        staged_ = holder;
+        stagedSpare_ = spare;
+        return new (&slots_[size_]) JournalRecord;
+    }
+    // Keeps the record Open gave, copying the texts it points at when pointsAtText, and
+    // echoes it when an echo is set.
+    void Close(JournalRecord *record, bool pointsAtText) {
+        if (staged_ && *staged_ == record) [[likely]] {
+            staged_ = nullptr;
+            record->sequence = next_++;
+            ++size_;
+            if (echo_ || pointsAtText) [[unlikely]]
+                KeepTexts(*record);
             return;
         }
-        AddKeepingTexts(record);
+        Add(*record, pointsAtText);
     }
+    // Keeps a copy of record, copying the texts it points at, and echoes it when an echo is set.
+    void Add(const JournalRecord &record) { Add(record, PointsAtText(record)); }
+    // The same, for a caller that knows whether record points at any text.
+    void Add(const JournalRecord &record, bool pointsAtText);
     // A ready-made entry (its sequence number is given here; its names are kept for good).
     void Add(JournalEntry entry);
-    size_t Size() const { return records_.size(); }
-    const std::vector<JournalRecord> &Records() const { return records_; }
+    size_t Size() const { return size_; }
+    // Record index, 0 the oldest since the last Clear.
+    const JournalRecord &Record(size_t index) const;
     // Every entry as text (made on first request and kept until the journal changes).
     const std::vector<JournalEntry> &Entries() const;
     void Clear();
@@ -125,11 +154,27 @@ private:
         return record.noteKind == RawKind::Text || record.noteKind == RawKind::Verbatim ||
                record.problemKind == RawKind::Text;
     }
-    void AddKeepingTexts(const JournalRecord &record);
+    JournalRecord *OpenSpare(JournalRecord **holder, void *spare);
+    // Moves the record being written in the next slot to its spare, so the slot can be kept.
+    void Unstage();
+    // Makes room for one more record.
+    void Grow();
+    // Copies the texts record points at, counts its problem and echoes it.
+    void KeepTexts(JournalRecord &record);
     RawBits Keep(const char *text);
     std::string_view Kept(RawBits bits) const;
 
-    std::vector<JournalRecord> records_;
+    // The records: size_ kept, then room for capacity_ - size_ more; slot size_ may hold the
+    // record being written by the call staged_ points at. Records are trivially destructible.
+    struct Slot {
+        alignas(JournalRecord) unsigned char bytes[sizeof(JournalRecord)];
+    };
+    const JournalRecord &At(size_t index) const { return *reinterpret_cast<const JournalRecord *>(&slots_[index]); }
+    JournalRecord &At(size_t index) { return *reinterpret_cast<JournalRecord *>(&slots_[index]); }
+    std::unique_ptr<Slot[]> slots_;
+    size_t size_ = 0, capacity_ = 0;
+    JournalRecord **staged_ = nullptr;  // the holder of the record in slot size_, if any
+    void *stagedSpare_ = nullptr;       // where that record goes when the slot is needed
     std::vector<char> texts_;  // the characters of every kept text, one after another
     std::set<std::string> names_;  // suite and operation names of ready-made entries
     size_t problems_ = 0;

@@ -32,10 +32,11 @@ float BitsFloat(uint64_t bits) {
     return value;
 }
 
-// "left,top,right,bottom" of measured bounds, made when the journal is read.
-std::string BoundsNote(const uint64_t (&payload)[4]) {
-    return std::to_string(BitsFloat(payload[0])) + "," + std::to_string(BitsFloat(payload[1])) + "," +
-           std::to_string(BitsFloat(payload[2])) + "," + std::to_string(BitsFloat(payload[3]));
+// "left,top,right,bottom" of measured bounds (left and top in the low and high half of
+// the first word, right and bottom of the second), made when the journal is read.
+std::string BoundsNote(uint64_t first, uint64_t second) {
+    return std::to_string(BitsFloat(first)) + "," + std::to_string(BitsFloat(first >> 32)) + "," +
+           std::to_string(BitsFloat(second)) + "," + std::to_string(BitsFloat(second >> 32));
 }
 
 // ---- VX Art Suite ----
@@ -127,8 +128,8 @@ VxErr VXAPI GetArtBounds(VxArtRef art, int32_t view, int32_t flags, VxRect *boun
     Status status = Doc().Bounds(art, &measured);
     if (!status.ok()) return Answer(call, status);
     *bounds = measured;
-    call.NoteLater(BoundsNote, FloatBits(measured.left), FloatBits(measured.top), FloatBits(measured.right),
-                   FloatBits(measured.bottom));
+    call.NoteLater(BoundsNote, FloatBits(measured.left) | FloatBits(measured.top) << 32,
+                   FloatBits(measured.right) | FloatBits(measured.bottom) << 32);
     return call.Finish(0);
 }
 

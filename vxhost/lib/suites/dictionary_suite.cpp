@@ -20,9 +20,9 @@ namespace {
 DictionaryStore &Store() { return Host::Current().Get<DictionaryStore>(); }
 
 // "dictionary#3.1 (instance 1 parameters) has no entry "Shape"", made only when the journal is read.
-std::string MissingEntryNote(const uint64_t (&payload)[4]) {
+std::string MissingEntryNote(uint64_t dict, uint64_t key) {
     const DictionaryStore *store = Host::Exists() ? Host::Current().Find<DictionaryStore>() : nullptr;
-    return store ? store->MissingEntryProblem(VxRef(payload[0]), VxRef(payload[1])) : std::string();
+    return store ? store->MissingEntryProblem(VxRef(dict), VxRef(key)) : std::string();
 }
 
 VxErr AnswerEntry(HostCall &call, const Status &status, VxDictionaryRef dict, VxDictKey key) {
