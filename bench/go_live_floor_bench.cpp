@@ -189,6 +189,16 @@ constexpr int kBatch = 64;
 template <class GoLive>
 void TimeBatches(benchmark::State &state, Bench &b, GoLive goLive) {
     VxArtRef arts[kBatch];
+    auto tidy = [&] {
+        for (VxArtRef art : arts) b.host.Get<vx::Document>().Dispose(art);
+        b.host.journal().Clear();
+    };
+    // One batch untimed first: the journal and the document make their room once, as on
+    // convert's first object, and the timed batches find it made.
+    for (VxArtRef &art : arts) art = b.NewInput();
+    for (VxArtRef &art : arts)
+        if (goLive(&art) != 0) return state.SkipWithError("Go Live failed");
+    tidy();
     while (state.KeepRunningBatch(kBatch)) {
         state.PauseTiming();
         for (VxArtRef &art : arts) art = b.NewInput();
@@ -196,8 +206,7 @@ void TimeBatches(benchmark::State &state, Bench &b, GoLive goLive) {
         for (VxArtRef &art : arts)
             if (goLive(&art) != 0) return state.SkipWithError("Go Live failed");
         state.PauseTiming();
-        for (VxArtRef art : arts) b.host.Get<vx::Document>().Dispose(art);
-        b.host.journal().Clear();
+        tidy();
         state.ResumeTiming();
     }
 }

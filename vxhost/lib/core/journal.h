@@ -74,9 +74,9 @@ struct JournalRecord {
     // result) or read only with a kind that says it is set is not cleared: note with
     // noteKind or formatNote, problem with problemKind, the first argumentCount arguments,
     // and notePayload with formatNote.
-    uint64_t sequence;           // set when the journal keeps the record
-    const char *suite = "";      // static names: suites and operations are literals of the host
-    const char *operation = "";
+    uint64_t sequence;      // set when the journal keeps the record
+    const char *suite;      // set by whoever makes the record: literals of the host, or names
+    const char *operation;  // the journal keeps (never null)
     VxErr result;  // set before the record is kept
     uint8_t argumentCount = 0;
     bool injected = false;

@@ -14,7 +14,6 @@ const char *EntryTypeName(EntryType type) {
     return "unknown";
 }
 
-EntryType TypeOf(const DictionaryValue &value) { return EntryType(value.index()); }
 
 DictionaryStore::~DictionaryStore() {
     if (Host::Exists()) Host::Current().journal().KeepLastingTexts();

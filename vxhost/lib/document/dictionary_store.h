@@ -19,7 +19,7 @@ namespace vx {
 
 enum class EntryType { Integer, Real, Boolean, String };
 const char *EntryTypeName(EntryType type);
-EntryType TypeOf(const DictionaryValue &value);
+inline EntryType TypeOf(const DictionaryValue &value) { return EntryType(value.index()); }
 
 // Names the owner of a dictionary when a message needs it, so that the millions of dictionaries
 // of a large drawing hold no text of their own.

@@ -302,8 +302,6 @@ VxArtStyleRef Document::NewStyle(const VxPaint &paint, const VxStrokeDetails &de
 
 VxArtStyleRef Document::NewStyle(const ArtStyle &style) { return styles_.Emplace(style); }
 
-const ArtStyle *Document::FindStyle(VxArtStyleRef style, Status *status) const { return styles_.Get(style, status); }
-
 Status Document::SetStyle(VxArtRef art, VxArtStyleRef style) {
     Status status;
     Art *object = FindArtMutable(art, &status);

@@ -75,7 +75,7 @@ public:
     // Styles live as long as the document; arts share them by reference.
     VxArtStyleRef NewStyle(const VxPaint &paint, const VxStrokeDetails &details = DefaultStrokeDetails());
     VxArtStyleRef NewStyle(const ArtStyle &style);
-    const ArtStyle *FindStyle(VxArtStyleRef style, Status *status = nullptr) const;
+    const ArtStyle *FindStyle(VxArtStyleRef style, Status *status = nullptr) const { return styles_.Get(style, status); }
     Status SetStyle(VxArtRef art, VxArtStyleRef style);
     static VxStrokeDetails DefaultStrokeDetails();
     // A paint that fills and strokes nothing.

@@ -62,6 +62,8 @@ bool HandlesBetween(double p0, double p1, double p2, double p3) {
 
 // The extrema of the cubic p0..p3 strictly inside it; its ends are the caller's.
 void AddInnerExtrema(Extent &extent, VxPoint p0, VxPoint p1, VxPoint p2, VxPoint p3) {
+    // A straight segment (both handles on their anchors) has nothing between its ends.
+    if (p1.x == p0.x && p1.y == p0.y && p2.x == p3.x && p2.y == p3.y) return;
     double t[2];
     int n = HandlesBetween(p0.x, p1.x, p2.x, p3.x) ? 0 : CubicExtremaParameters(p0.x, p1.x, p2.x, p3.x, t);
     for (int i = 0; i < n; ++i) {

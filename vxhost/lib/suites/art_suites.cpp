@@ -19,6 +19,17 @@ namespace {
 
 Document &Doc() { return Host::Current().Get<Document>(); }
 
+// The art behind ref, or null with the call's answer in *answer. Nearly every reference a
+// module gives is live, so a found art makes no Status.
+Art *FindArtFor(HostCall &call, VxArtRef art, VxErr *answer) {
+    if (Art *object = Doc().FindArtMutable(art)) [[likely]]
+        return object;
+    Status status;
+    Doc().FindArtMutable(art, &status);
+    *answer = Answer(call, status);
+    return nullptr;
+}
+
 uint64_t FloatBits(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -72,9 +83,9 @@ VxErr VXAPI GetFirstChild(VxArtRef art, VxArtRef *child) {
     HostCall call(kVxArtSuite, "GetFirstChild", "art", RefArg{art});
     if (call.Faulted()) return call.Result();
     if (!child) return call.Misuse(kHostErrBadArgument, "child is null");
-    Status status;
-    const Art *object = Doc().FindArt(art, &status);
-    if (!object) return Answer(call, status);
+    VxErr answer = 0;
+    const Art *object = FindArtFor(call, art, &answer);
+    if (!object) return answer;
     *child = object->children.empty() ? 0 : object->children.front();
     call.Note(RefArg{*child});
     return call.Finish(0);
@@ -84,9 +95,9 @@ VxErr VXAPI GetNextSibling(VxArtRef art, VxArtRef *sibling) {
     HostCall call(kVxArtSuite, "GetNextSibling", "art", RefArg{art});
     if (call.Faulted()) return call.Result();
     if (!sibling) return call.Misuse(kHostErrBadArgument, "sibling is null");
-    Status status;
-    const Art *object = Doc().FindArt(art, &status);
-    if (!object) return Answer(call, status);
+    VxErr answer = 0;
+    const Art *object = FindArtFor(call, art, &answer);
+    if (!object) return answer;
     *sibling = Doc().NextSibling(art);
     call.Note(RefArg{*sibling});
     return call.Finish(0);
@@ -96,9 +107,9 @@ VxErr VXAPI GetParent(VxArtRef art, VxArtRef *parent) {
     HostCall call(kVxArtSuite, "GetParent", "art", RefArg{art});
     if (call.Faulted()) return call.Result();
     if (!parent) return call.Misuse(kHostErrBadArgument, "parent is null");
-    Status status;
-    const Art *object = Doc().FindArt(art, &status);
-    if (!object) return Answer(call, status);
+    VxErr answer = 0;
+    const Art *object = FindArtFor(call, art, &answer);
+    if (!object) return answer;
     *parent = object->parent;
     call.Note(RefArg{*parent});
     return call.Finish(0);
@@ -108,9 +119,9 @@ VxErr VXAPI GetArtType(VxArtRef art, int16_t *type) {
     HostCall call(kVxArtSuite, "GetArtType", "art", RefArg{art});
     if (call.Faulted()) return call.Result();
     if (!type) return call.Misuse(kHostErrBadArgument, "type is null");
-    Status status;
-    const Art *object = Doc().FindArt(art, &status);
-    if (!object) return Answer(call, status);
+    VxErr answer = 0;
+    const Art *object = FindArtFor(call, art, &answer);
+    if (!object) return answer;
     *type = int16_t(object->type);
     call.NoteNumber(*type);
     return call.Finish(0);
@@ -142,9 +153,9 @@ VxErr VXAPI GetArtStyle(VxArtRef art, VxArtStyleRef *style) {
     HostCall call(kVxArtStyleSuite, "GetArtStyle", "art", RefArg{art});
     if (call.Faulted()) return call.Result();
     if (!style) return call.Misuse(kHostErrBadArgument, "style is null");
-    Status status;
-    const Art *object = Doc().FindArt(art, &status);
-    if (!object) return Answer(call, status);
+    VxErr answer = 0;
+    const Art *object = FindArtFor(call, art, &answer);
+    if (!object) return answer;
     *style = object->style;
     call.Note(RefArg{*style});
     return call.Finish(0);
@@ -154,9 +165,12 @@ VxErr VXAPI GetStylePaint(VxArtStyleRef style, VxPaint *paint, VxStrokeDetails *
     HostCall call(kVxArtStyleSuite, "GetStylePaint", "style", RefArg{style}, "details", PtrArg{details});
     if (call.Faulted()) return call.Result();
     if (!paint) return call.Misuse(kHostErrBadArgument, "paint is null");
-    Status status;
-    const ArtStyle *found = Doc().FindStyle(style, &status);
-    if (!found) return Answer(call, status);
+    const ArtStyle *found = Doc().FindStyle(style);
+    if (!found) [[unlikely]] {
+        Status status;
+        Doc().FindStyle(style, &status);
+        return Answer(call, status);
+    }
     *paint = found->paint;
     if (details) *details = found->details;
     return call.Finish(0);
@@ -174,12 +188,8 @@ const VxArtStyleSuite kArtStyleSuite = {GetArtStyle, GetStylePaint, SetArtStyle}
 
 // The path behind ref, or null with the call answered.
 Art *FindPath(HostCall &call, VxArtRef path, VxErr *answer) {
-    Status status;
-    Art *object = Doc().FindArtMutable(path, &status);
-    if (!object) {
-        *answer = Answer(call, status);
-        return nullptr;
-    }
+    Art *object = FindArtFor(call, path, answer);
+    if (!object) return nullptr;
     if (object->type != ArtType::Path) {
         *answer = call.Misuse(kHostErrBadArgument,
                               DescribeRef(path) + " is a " + ArtTypeName(object->type) + ", not a path");
