@@ -2,9 +2,10 @@
 // --trace prints it as it grows.
 //
 // A call is kept as a fixed-size binary record (suite, operation, raw
-// arguments, result, note), so journaling costs a copy of a few words when
-// nobody reads it. Text is made only when someone asks: --trace as a call
-// is added, a misuse report, a scenario's expectation, a test.
+// arguments, result, note), which the call writes in place, so journaling
+// costs a few stores when nobody reads it. Text is made only when someone
+// asks: --trace as a call is added, a misuse report, a scenario's
+// expectation, a test.
 #pragma once
 
 #include <cstdint>

@@ -66,26 +66,7 @@ VxRef DictionaryStore::KeyForName(std::string_view name, const char **interned) 
     return it->second;
 }
 
-// Key names are a few characters long: a loop here is quicker than a call to strcmp.
-static bool SameText(const char *a, const char *b) {
-    while (*a == *b) {
-        if (*a == '\0') return true;
-        ++a;
-        ++b;
-    }
-    return false;
-}
-
-VxRef DictionaryStore::KeyForText(const char *name, const char **interned) {
-    // Fibonacci hashing of the address: literals a few bytes apart fall in different sets; two
-    // names to a set, the one found or made last first.
-    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(name));
-    RecentName *set = recent_[(address * 0x9E3779B97F4A7C15ull) >> 58];
-    for (int way = 0; way < 2; ++way)
-        if (set[way].caller == name && name && SameText(name, set[way].interned)) [[likely]] {
-            *interned = set[way].interned;
-            return set[way].key;
-        }
+VxRef DictionaryStore::KeyForNewText(const char *name, const char **interned, RecentName *set) {
     const VxRef key = name ? KeyForName(name, interned) : (*interned = nullptr, VxRef(0));
     if (key != 0) {
         set[1] = set[0];

@@ -106,6 +106,31 @@ private:
         VxRef key = 0;
     };
     RecentName recent_[64][2];  // sets by the top 6 bits of the address's hash, two names each
+    // KeyForText for a name not found among the recent ones of its set.
+    VxRef KeyForNewText(const char *name, const char **interned, RecentName *set);
+    // Key names are a few characters long: a loop here is quicker than a call to strcmp.
+    static bool SameText(const char *a, const char *b) {
+        while (*a == *b) {
+            if (*a == '\0') return true;
+            ++a;
+            ++b;
+        }
+        return false;
+    }
 };
+
+// Inline: every Go Live asks for its keys here.
+inline VxRef DictionaryStore::KeyForText(const char *name, const char **interned) {
+    // Fibonacci hashing of the address: literals a few bytes apart fall in different sets; two
+    // names to a set, the one found or made last first.
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(name));
+    RecentName *set = recent_[(address * 0x9E3779B97F4A7C15ull) >> 58];
+    for (int way = 0; way < 2; ++way)
+        if (set[way].caller == name && name && SameText(name, set[way].interned)) [[likely]] {
+            *interned = set[way].interned;
+            return set[way].key;
+        }
+    return KeyForNewText(name, interned, set);
+}
 
 }  // namespace vx

@@ -19,14 +19,19 @@ namespace {
 
 Document &Doc() { return Host::Current().Get<Document>(); }
 
-// The art behind ref, or null with the call's answer in *answer. Nearly every reference a
-// module gives is live, so a found art makes no Status.
-Art *FindArtFor(HostCall &call, VxArtRef art, VxErr *answer) {
-    if (Art *object = Doc().FindArtMutable(art)) [[likely]]
-        return object;
+// The answer to a call given art that is not live art.
+VxErr RefuseArt(HostCall &call, VxArtRef art) {
     Status status;
     Doc().FindArtMutable(art, &status);
-    *answer = Answer(call, status);
+    return Answer(call, status);
+}
+
+// The art behind ref, or null with the call's answer in *answer. Nearly every reference a
+// module gives is live, so a found art makes no Status.
+inline Art *FindArtFor(HostCall &call, VxArtRef art, VxErr *answer) {
+    if (Art *object = Doc().FindArtMutable(art)) [[likely]]
+        return object;
+    *answer = RefuseArt(call, art);
     return nullptr;
 }
 
@@ -186,13 +191,16 @@ const VxArtStyleSuite kArtStyleSuite = {GetArtStyle, GetStylePaint, SetArtStyle}
 
 // ---- VX Path Suite ----
 
+VxErr RefuseNonPath(HostCall &call, VxArtRef path, const Art &object) {
+    return call.Misuse(kHostErrBadArgument, DescribeRef(path) + " is a " + ArtTypeName(object.type) + ", not a path");
+}
+
 // The path behind ref, or null with the call answered.
-Art *FindPath(HostCall &call, VxArtRef path, VxErr *answer) {
+inline Art *FindPath(HostCall &call, VxArtRef path, VxErr *answer) {
     Art *object = FindArtFor(call, path, answer);
     if (!object) return nullptr;
-    if (object->type != ArtType::Path) {
-        *answer = call.Misuse(kHostErrBadArgument,
-                              DescribeRef(path) + " is a " + ArtTypeName(object->type) + ", not a path");
+    if (object->type != ArtType::Path) [[unlikely]] {
+        *answer = RefuseNonPath(call, path, *object);
         return nullptr;
     }
     return object;

@@ -60,7 +60,13 @@ VxDictKey VXAPI KeyForName(const char *name) {
 // 0 with *found set to the entry a read answers with, or the call's answer recorded: a missing
 // entry or one of another type is an ordinary answer, a refused reference a misuse. Every Go Live
 // reads its parameters here, so a found and a missing entry make no text.
-VxErr FindEntry(HostCall &call, VxDictionaryRef dict, VxDictKey key, EntryType type, const DictionaryValue **found) {
+VxErr AnswerUnread(HostCall &call, VxDictionaryRef dict, VxDictKey key, EntryType type) {
+    DictionaryValue read;
+    return AnswerEntry(call, Store().Read(dict, key, type, &read), dict, key);
+}
+
+inline VxErr FindEntry(HostCall &call, VxDictionaryRef dict, VxDictKey key, EntryType type,
+                       const DictionaryValue **found) {
     const VxErr code = Store().Look(dict, key, found);
     if (code == 0 && TypeOf(**found) == type) [[likely]]
         return 0;
@@ -68,8 +74,7 @@ VxErr FindEntry(HostCall &call, VxDictionaryRef dict, VxDictKey key, EntryType t
         call.NoteLater(MissingEntryNote, dict, key);
         return call.Finish(code);
     }
-    DictionaryValue read;
-    return AnswerEntry(call, Store().Read(dict, key, type, &read), dict, key);
+    return AnswerUnread(call, dict, key, type);
 }
 
 template <class T>
