@@ -13,6 +13,7 @@
 // for each object.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -233,6 +234,63 @@ void BM_GoLiveThroughMainWithTidy(benchmark::State &state) {
     b.session.Shutdown();
 }
 
+// The ratio to the stub host with both timed side by side: each batch of Go Lives through main
+// (timed as in BM_GoLiveThroughMain) is followed by stub host Go Lives, both read off one clock,
+// so a machine whose speed drifts during the run (a shared one) moves both alike, where two
+// benchmarks run seconds apart can each catch a different speed. The benchmark's own time is
+// the Go Lives through main; the counters are both per Go Live and their ratio.
+void BM_GoLivePairedWithStub(benchmark::State &state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kStubRounds = 4;  // stub Go Lives per Go Live through main, so they run warm
+    const int kind = int(state.range(0));
+    Bench b;
+    if (!b.Start(kind)) return state.SkipWithError(("cannot start the module: " + b.error).c_str());
+    GoLiveSuites stubSuites{&stub::art, &stub::styles, &stub::paths, &stub::dict, 1, 2};
+    auto stubBatch = [&] {
+        for (int i = 0; i < kBatch * kStubRounds; ++i) {
+            benchmark::DoNotOptimize(stubSuites);
+            VxArtRef art = 1;
+            if (FloorGoLive(stubSuites, kind, &art) != 0) return false;
+            benchmark::DoNotOptimize(art);
+        }
+        return true;
+    };
+    VxArtRef arts[kBatch];
+    auto tidy = [&] {
+        for (VxArtRef art : arts) b.host.Get<vx::Document>().Dispose(art);
+        b.host.journal().Clear();
+    };
+    auto mainBatch = [&] {
+        for (VxArtRef &art : arts)
+            if (b.session.GoLive(0, b.parameters, b.instanceInfo, &art) != 0) return false;
+        return true;
+    };
+    for (VxArtRef &art : arts) art = b.NewInput();
+    if (!mainBatch() || !stubBatch()) return state.SkipWithError("Go Live failed");
+    tidy();
+    double mainSeconds = 0, stubSeconds = 0;
+    while (state.KeepRunningBatch(kBatch)) {
+        state.PauseTiming();
+        for (VxArtRef &art : arts) art = b.NewInput();
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        const bool done = mainBatch();
+        const Clock::time_point end = Clock::now();
+        state.PauseTiming();
+        if (!done) return state.SkipWithError("Go Live failed");
+        tidy();
+        const Clock::time_point stubStart = Clock::now();
+        if (!stubBatch()) return state.SkipWithError("stub floor failed");
+        stubSeconds += std::chrono::duration<double>(Clock::now() - stubStart).count() / kStubRounds;
+        mainSeconds += std::chrono::duration<double>(end - start).count();
+        state.ResumeTiming();
+    }
+    b.session.Shutdown();
+    state.counters["main_ns"] = benchmark::Counter(mainSeconds * 1e9, benchmark::Counter::kAvgIterations);
+    state.counters["stub_ns"] = benchmark::Counter(stubSeconds * 1e9, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = stubSeconds > 0 ? mainSeconds / stubSeconds : 0;
+}
+
 void BM_GoLiveFloor(benchmark::State &state) {
     const int kind = int(state.range(0));
     Bench b;
@@ -247,6 +305,7 @@ BENCHMARK(BM_GoLiveThroughMain)->ArgName("kind")->DenseRange(0, 2);
 BENCHMARK(BM_GoLiveThroughMainWithTidy)->ArgName("kind")->DenseRange(0, 2);
 BENCHMARK(BM_GoLiveFloor)->ArgName("kind")->DenseRange(0, 2);
 BENCHMARK(BM_GoLiveStubHostFloor)->ArgName("kind")->DenseRange(0, 2);
+BENCHMARK(BM_GoLivePairedWithStub)->ArgName("kind")->DenseRange(0, 2);
 
 }  // namespace
 

@@ -54,24 +54,35 @@ def go_live(build):
     if not os.path.exists(bench):
         return
     run = subprocess.run([bench, "--benchmark_format=json", "--benchmark_repetitions=3",
-                          "--benchmark_report_aggregates_only=true", "--benchmark_filter=ThroughMain|StubHost"],
+                          "--benchmark_report_aggregates_only=true",
+                          "--benchmark_filter=ThroughMain/|StubHost|PairedWithStub"],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     if run.returncode != 0:
         return
-    medians = {b["run_name"]: b["real_time"] for b in json.loads(run.stdout)["benchmarks"]
-               if b.get("aggregate_name") == "median"}
+    medians = {b["run_name"]: b for b in json.loads(run.stdout)["benchmarks"] if b.get("aggregate_name") == "median"}
+    # Side by side: the Go Lives through main and the stub host's, batch after batch on one
+    # clock (BM_GoLivePairedWithStub), so that a change of the machine's speed between two
+    # benchmarks cannot make the ratio; the separate benchmarks' medians are shown beside.
     print("\nOne Go Live through main (Google Benchmark, median of 3, ns):")
-    print("  %-8s %10s %12s %7s" % ("kind", "main", "stub host", "ratio"))
-    worst_time, worst_ratio = 0.0, 0.0
+    print("  %-6s %8s %10s %7s   %8s %10s %7s" % ("kind", "main", "stub host", "ratio", "main", "stub host",
+                                                 "ratio"))
+    print("  %-6s %27s   %27s" % ("", "side by side", "separate benchmarks"))
+    worst_time, worst_ratio = 0.0, None
     for kind in range(3):
+        paired = medians.get("BM_GoLivePairedWithStub/kind:%d" % kind)
         main = medians.get("BM_GoLiveThroughMain/kind:%d" % kind)
         stub = medians.get("BM_GoLiveStubHostFloor/kind:%d" % kind)
-        if main is None or stub is None:
+        if paired is None or main is None or stub is None:
             continue
-        worst_time, worst_ratio = max(worst_time, main), max(worst_ratio, main / stub)
-        print("  %-8d %10.0f %12.0f %7.1f" % (kind, main, stub, main / stub))
+        ratio = paired["ratio"]
+        worst_time = max(worst_time, main["real_time"], paired["main_ns"])
+        worst_ratio = ratio if worst_ratio is None else max(worst_ratio, ratio)
+        print("  %-6d %8.0f %10.1f %7.1f   %8.0f %10.1f %7.1f" % (
+            kind, paired["main_ns"], paired["stub_ns"], ratio, main["real_time"], stub["real_time"],
+            main["real_time"] / stub["real_time"]))
     print("  goal: Go Live <= 2000 ns: %s (%.0f ns)" % (verdict(worst_time, 2000), worst_time))
-    print("  goal: <= 8x the stub host: %s (%.1fx)" % (verdict(worst_ratio, 8), worst_ratio))
+    print("  goal: <= 8x the stub host, side by side: %s (%s)" % (
+        verdict(worst_ratio, 8), "%.1fx" % worst_ratio if worst_ratio is not None else "-"))
 
 
 def main():
