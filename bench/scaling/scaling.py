@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Whole-process scaling benchmark of vxhost convert.
 
-For each size it generates a drawing (make_drawing.py), then runs side by side,
-each REPEAT times (the median counts):
+For each size it generates a drawing (make_drawing.py), then runs in turn, REPEAT
+rounds of one run each:
   vxhost convert (SVG only), vxhost convert --json, the pugixml parse+write floor,
-  and where installed inkscape --query-all and rsvg-convert to PNG;
-and prints wall time, peak memory (/usr/bin/time -v) and the ratios the goals
-are set in. With the Go Live benchmark built, it also prints one Go Live
+  and where installed inkscape --query-all and rsvg-convert to PNG (above 100 000
+  objects these two run in the first round only);
+and prints wall time and peak memory (/usr/bin/time -v; medians over the rounds)
+and the ratios the goals are set in, each the median of the ratios of one round,
+so that a machine whose speed drifts during the run moves both sides alike. With the Go Live benchmark built, it also prints one Go Live
 through main against the stub-host floor.
 
 Usage: scaling.py --build BUILD_DIR [--repeat N] [--work DIR] SIZE [SIZE ...]
@@ -24,23 +26,39 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TIME = "/usr/bin/time"
 
 
-def measure(command, repeat):
-    """(median seconds, median peak KiB) of command, or None when it failed."""
-    times, peaks = [], []
-    for _ in range(repeat):
-        start = time.perf_counter()
-        run = subprocess.run([TIME, "-v"] + command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        took = time.perf_counter() - start
-        if run.returncode != 0:
-            sys.stderr.write("scaling: %s failed:\n%s" % (" ".join(command), run.stderr[-2000:]))
-            return None
-        fields = {}
-        for line in run.stderr.splitlines():
-            key, _, value = line.strip().rpartition(": ")
-            fields[key] = value
-        times.append(took)
-        peaks.append(int(fields["Maximum resident set size (kbytes)"]))
-    return statistics.median(times), statistics.median(peaks)
+def measure_once(command):
+    """(seconds, peak KiB) of one run of command, or None when it failed."""
+    start = time.perf_counter()
+    run = subprocess.run([TIME, "-v"] + command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    took = time.perf_counter() - start
+    if run.returncode != 0:
+        sys.stderr.write("scaling: %s failed:\n%s" % (" ".join(command), run.stderr[-2000:]))
+        return None
+    fields = {}
+    for line in run.stderr.splitlines():
+        key, _, value = line.strip().rpartition(": ")
+        fields[key] = value
+    return took, int(fields["Maximum resident set size (kbytes)"])
+
+
+def measure_rounds(commands, rounds, once):
+    """{name: [(seconds, peak KiB) per round]} of commands run in turn, round after round; a
+    name in once runs in the first round only, and one that failed maps to None."""
+    runs = {name: [] for name in commands}
+    for round_ in range(rounds):
+        for name, command in commands.items():
+            if runs[name] is None or (round_ > 0 and name in once):
+                continue
+            result = measure_once(command)
+            runs[name] = None if result is None else runs[name] + [result]
+    return runs
+
+
+def medians(results):
+    """(median seconds, median peak KiB) of one command's rounds, or None."""
+    if not results:
+        return None
+    return statistics.median(r[0] for r in results), statistics.median(r[1] for r in results)
 
 
 def verdict(value, goal, below=True):
@@ -113,20 +131,33 @@ def main():
         if not os.path.exists(drawing):
             subprocess.run([sys.executable, os.path.join(HERE, "make_drawing.py"), str(size), drawing], check=True)
         out = os.path.join(work, "out-%d" % size)
-        row = {"objects": size}
-        row["convert"] = measure([vxhost, "convert", module, drawing, "-o", out + ".svg"], args.repeat)
-        row["json"] = measure([vxhost, "convert", module, drawing, "-o", out + ".svg", "--json", out + ".json"],
-                              args.repeat)
-        row["floor"] = measure([floor, drawing, out + "-floor.svg"], args.repeat)
-        row["inkscape"] = measure([inkscape, "--query-all", drawing], 1) if inkscape else None
-        row["rsvg"] = measure([rsvg, "-o", out + ".png", drawing], 1) if rsvg else None
+        commands = {
+            "convert": [vxhost, "convert", module, drawing, "-o", out + ".svg"],
+            "json": [vxhost, "convert", module, drawing, "-o", out + ".svg", "--json", out + ".json"],
+            "floor": [floor, drawing, out + "-floor.svg"],
+        }
+        if inkscape:
+            commands["inkscape"] = [inkscape, "--query-all", drawing]
+        if rsvg:
+            commands["rsvg"] = [rsvg, "-o", out + ".png", drawing]
+        # The other tools take minutes on the largest drawings, and no goal is set there.
+        once = ("inkscape", "rsvg") if size > 100000 else ()
+        runs = measure_rounds(commands, args.repeat, once)
+        row = {"objects": size, "runs": runs}
+        for name in ("convert", "json", "floor", "inkscape", "rsvg"):
+            row[name] = medians(runs.get(name))
         rows.append(row)
 
     def seconds(m):
         return "%8.3f" % m[0] if m else "%8s" % "-"
 
-    def ratio(a, b):
-        return a[0] / b[0] if a and b and b[0] > 0 else None
+    def ratio(row, a, b):
+        """The median over the rounds of a's time over b's, or None."""
+        first, second = row["runs"].get(a), row["runs"].get(b)
+        if not first or not second:
+            return None
+        pairs = [x[0] / y[0] for x, y in zip(first, second) if y[0] > 0]
+        return statistics.median(pairs) if pairs else None
 
     print("\n%9s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s" %
           ("objects", "convert", "MiB", "KiB/obj", "--json", "json/svg", "floor", "conv/flr", "inkscape", "ink/conv",
@@ -135,12 +166,13 @@ def main():
         c = row["convert"]
         print("%9d %s %8.0f %8.2f %s %8s %s %8s %s %8s %s" % (
             row["objects"], seconds(c), c[1] / 1024 if c else 0, c[1] / row["objects"] if c else 0,
-            seconds(row["json"]), "%.2f" % ratio(row["json"], c) if ratio(row["json"], c) else "-",
-            seconds(row["floor"]), "%.1f" % ratio(c, row["floor"]) if ratio(c, row["floor"]) else "-",
-            seconds(row["inkscape"]), "%.1f" % ratio(row["inkscape"], c) if ratio(row["inkscape"], c) else "-",
+            seconds(row["json"]), "%.2f" % ratio(row, "json", "convert") if ratio(row, "json", "convert") else "-",
+            seconds(row["floor"]), "%.1f" % ratio(row, "convert", "floor") if ratio(row, "convert", "floor") else "-",
+            seconds(row["inkscape"]),
+            "%.1f" % ratio(row, "inkscape", "convert") if ratio(row, "inkscape", "convert") else "-",
             seconds(row["rsvg"])))
 
-    print("\nGoals (medians of %d runs; time, memory and the other tools are compared at 100 000 objects):"
+    print("\nGoals (medians of %d rounds; time, memory and the other tools are compared at 100 000 objects):"
           % args.repeat)
     for row in rows:
         if row["objects"] != 100000:
@@ -151,13 +183,13 @@ def main():
             continue
         n = row["objects"]
         print("  %d objects: convert <= 10x the pugixml floor: %s (%.1fx)" %
-              (n, verdict(ratio(c, row["floor"]), 10), ratio(c, row["floor"]) or 0))
+              (n, verdict(ratio(row, "convert", "floor"), 10), ratio(row, "convert", "floor") or 0))
         print("  %d objects: peak memory <= 1.5 KiB per object: %s (%.2f KiB)" % (n, verdict(c[1] / n, 1.5), c[1] / n))
         print("  %d objects: --json <= 1.5x the SVG-only time: %s (%.2fx)" %
-              (n, verdict(ratio(row["json"], c), 1.5), ratio(row["json"], c) or 0))
+              (n, verdict(ratio(row, "json", "convert"), 1.5), ratio(row, "json", "convert") or 0))
         if row["inkscape"]:
             print("  %d objects: >= 6x faster than inkscape --query-all: %s (%.1fx)" %
-                  (n, verdict(ratio(row["inkscape"], c), 6, below=False), ratio(row["inkscape"], c)))
+                  (n, verdict(ratio(row, "inkscape", "convert"), 6, below=False), ratio(row, "inkscape", "convert")))
     done = [row for row in rows if row["convert"]]
     if len(done) >= 2:
         small, large = min(done, key=lambda r: r["objects"]), max(done, key=lambda r: r["objects"])
