@@ -65,6 +65,7 @@ struct Bench {
         return host.Get<vx::Document>().AddPath(holder, {corner(0, 0), corner(100, 0), corner(100, 50), corner(0, 50)},
                                                true, style);
     }
+    VxErr GoLive(VxArtRef *art) { return session.GoLive(0, parameters, instanceInfo, art); }
     void Tidy(VxArtRef result, int64_t iteration) {
         host.Get<vx::Document>().Dispose(result);
         // As convert does after each object: the journal would otherwise grow without end.
@@ -171,24 +172,34 @@ VxPathSuite paths{SetPathSegments, nullptr, nullptr, SetPathClosed, nullptr};
 VxDictionarySuite dict{KeyForName, ReadInteger, ReadReal};
 }  // namespace stub
 
+GoLiveSuites StubSuites() { return GoLiveSuites{&stub::art, &stub::styles, &stub::paths, &stub::dict, 1, 2}; }
+
+// One Go Live against the stub host.
+bool StubGoLive(GoLiveSuites &suites, int kind) {
+    // Opaque to the optimiser, as a module's suite pointers are.
+    benchmark::DoNotOptimize(suites);
+    VxArtRef art = 1;
+    if (FloorGoLive(suites, kind, &art) != 0) return false;
+    benchmark::DoNotOptimize(art);
+    return true;
+}
+
 void BM_GoLiveStubHostFloor(benchmark::State &state) {
     const int kind = int(state.range(0));
-    GoLiveSuites suites{&stub::art, &stub::styles, &stub::paths, &stub::dict, 1, 2};
-    for (auto _ : state) {
-        // Opaque to the optimiser, as a module's suite pointers are.
-        benchmark::DoNotOptimize(suites);
-        VxArtRef art = 1;
-        if (FloorGoLive(suites, kind, &art) != 0) return state.SkipWithError("stub floor failed");
-        benchmark::DoNotOptimize(art);
-    }
+    GoLiveSuites suites = StubSuites();
+    for (auto _ : state)
+        if (!StubGoLive(suites, kind)) return state.SkipWithError("stub floor failed");
 }
 
 // Go Lives timed per batch; a batch's journal stays small enough for the cache, as convert's
 // journal of one object does.
 constexpr int kBatch = 64;
+using Clock = std::chrono::steady_clock;
 
-template <class GoLive>
-void TimeBatches(benchmark::State &state, Bench &b, GoLive goLive) {
+// betweenBatches(seconds) runs untimed after each timed batch, given the batch's time on Clock;
+// false from it ends the benchmark.
+template <class GoLive, class BetweenBatches>
+void TimeBatches(benchmark::State &state, Bench &b, GoLive goLive, BetweenBatches betweenBatches) {
     VxArtRef arts[kBatch];
     auto tidy = [&] {
         for (VxArtRef art : arts) b.host.Get<vx::Document>().Dispose(art);
@@ -204,19 +215,27 @@ void TimeBatches(benchmark::State &state, Bench &b, GoLive goLive) {
         state.PauseTiming();
         for (VxArtRef &art : arts) art = b.NewInput();
         state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
         for (VxArtRef &art : arts)
             if (goLive(&art) != 0) return state.SkipWithError("Go Live failed");
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.PauseTiming();
         tidy();
+        if (!betweenBatches(seconds)) return;
         state.ResumeTiming();
     }
+}
+
+template <class GoLive>
+void TimeBatches(benchmark::State &state, Bench &b, GoLive goLive) {
+    TimeBatches(state, b, goLive, [](double) { return true; });
 }
 
 void BM_GoLiveThroughMain(benchmark::State &state) {
     const int kind = int(state.range(0));
     Bench b;
     if (!b.Start(kind)) return state.SkipWithError(("cannot start the module: " + b.error).c_str());
-    TimeBatches(state, b, [&](VxArtRef *art) { return b.session.GoLive(0, b.parameters, b.instanceInfo, art); });
+    TimeBatches(state, b, [&](VxArtRef *art) { return b.GoLive(art); });
     b.session.Shutdown();
 }
 
@@ -227,8 +246,7 @@ void BM_GoLiveThroughMainWithTidy(benchmark::State &state) {
     int64_t i = 0;
     for (auto _ : state) {
         VxArtRef art = b.NewInput();
-        VxErr code = b.session.GoLive(0, b.parameters, b.instanceInfo, &art);
-        if (code != 0) return state.SkipWithError("Go Live failed");
+        if (b.GoLive(&art) != 0) return state.SkipWithError("Go Live failed");
         b.Tidy(art, ++i);
     }
     b.session.Shutdown();
@@ -240,51 +258,28 @@ void BM_GoLiveThroughMainWithTidy(benchmark::State &state) {
 // benchmarks run seconds apart can each catch a different speed. The benchmark's own time is
 // the Go Lives through main; the counters are both per Go Live and their ratio.
 void BM_GoLivePairedWithStub(benchmark::State &state) {
-    using Clock = std::chrono::steady_clock;
     constexpr int kStubRounds = 4;  // stub Go Lives per Go Live through main, so they run warm
     const int kind = int(state.range(0));
     Bench b;
     if (!b.Start(kind)) return state.SkipWithError(("cannot start the module: " + b.error).c_str());
-    GoLiveSuites stubSuites{&stub::art, &stub::styles, &stub::paths, &stub::dict, 1, 2};
+    GoLiveSuites stubSuites = StubSuites();
     auto stubBatch = [&] {
-        for (int i = 0; i < kBatch * kStubRounds; ++i) {
-            benchmark::DoNotOptimize(stubSuites);
-            VxArtRef art = 1;
-            if (FloorGoLive(stubSuites, kind, &art) != 0) return false;
-            benchmark::DoNotOptimize(art);
-        }
+        for (int i = 0; i < kBatch * kStubRounds; ++i)
+            if (!StubGoLive(stubSuites, kind)) return false;
         return true;
     };
-    VxArtRef arts[kBatch];
-    auto tidy = [&] {
-        for (VxArtRef art : arts) b.host.Get<vx::Document>().Dispose(art);
-        b.host.journal().Clear();
-    };
-    auto mainBatch = [&] {
-        for (VxArtRef &art : arts)
-            if (b.session.GoLive(0, b.parameters, b.instanceInfo, &art) != 0) return false;
-        return true;
-    };
-    for (VxArtRef &art : arts) art = b.NewInput();
-    if (!mainBatch() || !stubBatch()) return state.SkipWithError("Go Live failed");
-    tidy();
+    if (!stubBatch()) return state.SkipWithError("stub floor failed");
     double mainSeconds = 0, stubSeconds = 0;
-    while (state.KeepRunningBatch(kBatch)) {
-        state.PauseTiming();
-        for (VxArtRef &art : arts) art = b.NewInput();
-        state.ResumeTiming();
+    TimeBatches(state, b, [&](VxArtRef *art) { return b.GoLive(art); }, [&](double batchSeconds) {
         const Clock::time_point start = Clock::now();
-        const bool done = mainBatch();
-        const Clock::time_point end = Clock::now();
-        state.PauseTiming();
-        if (!done) return state.SkipWithError("Go Live failed");
-        tidy();
-        const Clock::time_point stubStart = Clock::now();
-        if (!stubBatch()) return state.SkipWithError("stub floor failed");
-        stubSeconds += std::chrono::duration<double>(Clock::now() - stubStart).count() / kStubRounds;
-        mainSeconds += std::chrono::duration<double>(end - start).count();
-        state.ResumeTiming();
-    }
+        if (!stubBatch()) {
+            state.SkipWithError("stub floor failed");
+            return false;
+        }
+        stubSeconds += std::chrono::duration<double>(Clock::now() - start).count() / kStubRounds;
+        mainSeconds += batchSeconds;
+        return true;
+    });
     b.session.Shutdown();
     state.counters["main_ns"] = benchmark::Counter(mainSeconds * 1e9, benchmark::Counter::kAvgIterations);
     state.counters["stub_ns"] = benchmark::Counter(stubSeconds * 1e9, benchmark::Counter::kAvgIterations);

@@ -71,7 +71,7 @@ def go_live(build):
     bench = os.path.join(build, "bench", "go_live_floor_bench")
     if not os.path.exists(bench):
         return
-    run = subprocess.run([bench, "--benchmark_format=json", "--benchmark_repetitions=3",
+    run = subprocess.run([bench, "--benchmark_format=json", "--benchmark_repetitions=5",
                           "--benchmark_report_aggregates_only=true",
                           "--benchmark_filter=ThroughMain/|StubHost|PairedWithStub"],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -81,7 +81,7 @@ def go_live(build):
     # Side by side: the Go Lives through main and the stub host's, batch after batch on one
     # clock (BM_GoLivePairedWithStub), so that a change of the machine's speed between two
     # benchmarks cannot make the ratio; the separate benchmarks' medians are shown beside.
-    print("\nOne Go Live through main (Google Benchmark, median of 3, ns):")
+    print("\nOne Go Live through main (Google Benchmark, median of 5, ns):")
     print("  %-6s %8s %10s %7s   %8s %10s %7s" % ("kind", "main", "stub host", "ratio", "main", "stub host",
                                                  "ratio"))
     print("  %-6s %27s   %27s" % ("", "side by side", "separate benchmarks"))

@@ -25,8 +25,7 @@ void HostCall::RecordHeldTexts() {
     if (record_->argumentCount == 1 && record_->kinds[0] == RawKind::Verbatim) record_->arguments[0].text = held_->arguments.c_str();
     if (record_->noteKind == RawKind::Verbatim) record_->note.text = held_->note.c_str();
     if (record_->problemKind == RawKind::Text) record_->problem.text = held_->problem.c_str();
-    journal_->Close(record_, textArguments_ != 0 || record_->noteKind == RawKind::Verbatim ||
-                                               record_->problemKind == RawKind::Text);
+    journal_->Close(record_, true);  // the journal copies whichever of them the record points at
 }
 
 // Once recorded, the record may be the journal's own: nothing below touches it then.

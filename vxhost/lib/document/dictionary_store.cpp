@@ -1,7 +1,5 @@
 #include "document/dictionary_store.h"
 
-#include <cstring>
-
 namespace vx {
 
 const char *EntryTypeName(EntryType type) {
@@ -13,7 +11,6 @@ const char *EntryTypeName(EntryType type) {
     }
     return "unknown";
 }
-
 
 DictionaryStore::~DictionaryStore() {
     if (Host::Exists()) Host::Current().journal().KeepLastingTexts();

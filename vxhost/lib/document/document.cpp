@@ -25,7 +25,7 @@ Document::Document() { root_ = NewDetachedGroup(); }
 VxArtRef Document::NewDetachedGroup(ArtLifetime lifetime) {
     Art group;
     group.type = ArtType::Group;
-    return lifetime == ArtLifetime::Brief ? arts_.EmplaceBrief(std::move(group)) : arts_.Emplace(std::move(group));
+    return Keep(std::move(group), lifetime);
 }
 
 Status Document::CheckPlacement(Placement placement, VxArtRef reference, VxArtRef *resolved) const {
@@ -171,7 +171,7 @@ VxArtRef Document::CopySubtree(VxArtRef source, ArtLifetime lifetime) {
     Art copy = original;
     copy.parent = 0;
     copy.children.clear();
-    VxArtRef ref = lifetime == ArtLifetime::Brief ? arts_.EmplaceBrief(std::move(copy)) : arts_.Emplace(std::move(copy));
+    VxArtRef ref = Keep(std::move(copy), lifetime);
     if (ref == 0) return 0;
     const std::vector<VxArtRef> children = original.children.ToVector();
     for (VxArtRef child : children) {

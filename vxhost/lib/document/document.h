@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/handle_table.h"
@@ -93,6 +94,10 @@ private:
     Status Insert(VxArtRef art, Placement placement, VxArtRef reference);
     Status CheckPlacement(Placement placement, VxArtRef reference, VxArtRef *resolved) const;
     VxArtRef CopySubtree(VxArtRef source, ArtLifetime lifetime);
+    // art kept in the table as lifetime says; 0 when the table is full.
+    VxArtRef Keep(Art art, ArtLifetime lifetime) {
+        return lifetime == ArtLifetime::Brief ? arts_.EmplaceBrief(std::move(art)) : arts_.Emplace(std::move(art));
+    }
     void DisposeSubtree(VxArtRef art);
     void ExtentOf(VxArtRef art, struct Extent &extent) const;
 

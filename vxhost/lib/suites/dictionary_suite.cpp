@@ -57,14 +57,16 @@ VxDictKey VXAPI KeyForName(const char *name) {
     return key;
 }
 
-// 0 with *found set to the entry a read answers with, or the call's answer recorded: a missing
-// entry or one of another type is an ordinary answer, a refused reference a misuse. Every Go Live
-// reads its parameters here, so a found and a missing entry make no text.
+// The answer to a read of an entry of another type or through a refused reference, with Read's
+// sentence for it.
 VxErr AnswerUnread(HostCall &call, VxDictionaryRef dict, VxDictKey key, EntryType type) {
     DictionaryValue read;
     return AnswerEntry(call, Store().Read(dict, key, type, &read), dict, key);
 }
 
+// 0 with *found set to the entry a read answers with, or the call's answer recorded: a missing
+// entry or one of another type is an ordinary answer, a refused reference a misuse. Every Go Live
+// reads its parameters here, so a found and a missing entry make no text.
 inline VxErr FindEntry(HostCall &call, VxDictionaryRef dict, VxDictKey key, EntryType type,
                        const DictionaryValue **found) {
     const VxErr code = Store().Look(dict, key, found);
